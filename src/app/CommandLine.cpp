@@ -1,0 +1,1 @@
+// Command line parsing for korvalo2.
