@@ -1,0 +1,75 @@
+#pragma once
+// The settings store: a persistent map from string keys to one typed value each (32-bit int, float or
+// string). The game keeps its options and progress here and saves after every write. The file is JSON
+// (docs/settings.md); saves are atomic, and a damaged file is set aside so that the game starts with
+// defaults.
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace korvalo {
+
+class SettingsStore {
+  public:
+    using Value = std::variant<std::int32_t, float, std::string>;
+
+    // Loads the file at path (absent: an empty store, as on a first launch). A file that cannot be read or
+    // parsed is renamed to "<path>.damaged-<timestamp>", one error names both paths and the fault, and the
+    // store starts empty. Later saves go to path.
+    void open(const std::string& path);
+    // The file that save() writes; empty before open().
+    const std::string& path() const { return path_; }
+
+    // Writing a key replaces its value and its type.
+    void setInt(const std::string& key, std::int32_t value);
+    void setFloat(const std::string& key, float value);
+    void setString(const std::string& key, const std::string& value);
+
+    // An absent key, or a key that holds a value of another type, reads as the given default.
+    std::int32_t getInt(const std::string& key, std::int32_t def = 0) const;
+    float getFloat(const std::string& key, float def = 0.0f) const;
+    std::string getString(const std::string& key, const std::string& def = "") const;
+
+    bool hasKey(const std::string& key) const;
+    void deleteKey(const std::string& key);
+    // Removes every key; durable, like every other change, after the next save().
+    void deleteAll();
+
+    // Writes the whole store to path() atomically: a crash at any moment leaves the old or the new file,
+    // never a mix. Returns false when the file was not replaced; the first of a run of failures logs one
+    // error with the path and the reason, and a later success logs that saving works again.
+    bool save();
+
+    // All keys in byte order, and every entry.
+    std::vector<std::string> keys() const;
+    const std::map<std::string, Value>& entries() const { return values_; }
+    // {"key": value, ...} with plain JSON values, for the headless runner's dump.
+    nlohmann::json toJson() const;
+
+    // $XDG_CONFIG_HOME/korvalo2/settings.json, or ~/.config/korvalo2/settings.json when that is unset or
+    // relative.
+    static std::string defaultPath();
+
+    // Test hook: when set, save() writes and syncs the temporary file, then stops short of the rename, as a
+    // process killed at that moment would (the temporary file is left behind), and returns false.
+    static bool failBeforeRenameForTest;
+
+  private:
+    void set(const std::string& key, Value value);
+    bool load(const std::string& text, std::string& fault);
+    void setAside(const std::string& fault);
+    bool reportSaveFailure(const std::string& reason);
+
+    std::string path_;
+    std::map<std::string, Value> values_;
+    std::string
+        lastSaveFailure_;  // empty while saves succeed; repeats of the same failure are not logged again
+};
+
+// The store the game uses; main() opens it at start, tests open a temporary path.
+SettingsStore& settingsStore();
+
+}  // namespace korvalo
