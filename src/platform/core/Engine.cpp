@@ -1,0 +1,168 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/core/Log.h"
+
+namespace korvalo {
+namespace {
+constexpr double kClockSlack = 1e-7;
+}
+
+Engine& engine() {
+    static Engine instance;
+    return instance;
+}
+
+void Engine::registerScene(int buildIndex, SceneEntry entry) { registry_[buildIndex] = std::move(entry); }
+
+void Engine::loadScene(int buildIndex) {
+    if (!registry_.count(buildIndex)) {
+        logError("no scene with build index " + std::to_string(buildIndex));
+        return;
+    }
+    if (inFrame_) pendingScene_ = buildIndex;
+    else loadSceneNow(buildIndex);
+}
+
+std::shared_ptr<LoadOperation> Engine::loadSceneAsync(int buildIndex) {
+    auto op = std::make_shared<LoadOperation>();
+    op->buildIndex_ = buildIndex;
+    auto it = registry_.find(buildIndex);
+    if (it == registry_.end()) {
+        logError("no scene with build index " + std::to_string(buildIndex));
+        op->done_ = true;
+        return op;
+    }
+    if (it->second.prepare) op->preparing_ = std::async(std::launch::async, it->second.prepare);
+    pendingAsync_ = op;
+    return op;
+}
+
+void Engine::loadSceneNow(int buildIndex) {
+    pendingScene_ = -1;
+    switchTo(buildIndex);
+}
+
+void Engine::switchTo(int buildIndex) {
+    auto it = registry_.find(buildIndex);
+    if (it == registry_.end()) {
+        logError("no scene with build index " + std::to_string(buildIndex));
+        return;
+    }
+    if (scene_) scene_->destroyAll();
+    routines_.clear();
+    schedules_.clear();
+    scene_.reset();
+    scene_ = std::make_unique<Scene>(buildIndex, it->second.name);
+    scene_->beginBuild();
+    it->second.build(*scene_);
+    scene_->endBuild();
+}
+
+void Engine::runFrame(double realDelta) {
+    inFrame_ = true;
+    Time& t = time_;
+    ++t.frameCount;
+    t.realDeltaTime = realDelta;
+    t.realTime += realDelta;
+    t.deltaTime = std::min(realDelta, t.maxDeltaTime) * t.timeScale;
+    t.gameTime += t.deltaTime;
+
+    if (hooks_.pollInput) hooks_.pollInput();
+    if (scene_) {
+        scene_->runPendingStarts();
+        t.physicsAccumulator += t.deltaTime;
+        int steps = 0;
+        while (t.physicsAccumulator + kClockSlack >= t.fixedDeltaTime && steps < t.maxStepsPerFrame) {
+            t.fixedTime += t.fixedDeltaTime;
+            scene_->forEachRunning([](Component& c) { c.onPhysicsStep(); });
+            scene_->fixedStepSystems(t.fixedDeltaTime);
+            t.physicsAccumulator -= t.fixedDeltaTime;
+            ++steps;
+        }
+        if (t.physicsAccumulator < 0) t.physicsAccumulator = 0;
+        if (steps == t.maxStepsPerFrame && t.physicsAccumulator > t.fixedDeltaTime)
+            t.physicsAccumulator = t.fixedDeltaTime;
+        scene_->runPendingStarts();
+        scene_->forEachRunning([](Component& c) { c.onFrame(); });
+    }
+    routines_.resumeReady();
+    runSchedules();
+    endOfFrame();
+    inFrame_ = false;
+    if (hooks_.draw) hooks_.draw(t.interpolation());
+    if (scene_) scene_->forEachRunning([](Component& c) { c.onOverlay(); });
+    if (hooks_.present) hooks_.present();
+    if (hooks_.frameEnd) hooks_.frameEnd();
+}
+
+void Engine::endOfFrame() {
+    if (scene_) scene_->removeDestroyed();
+    if (pendingAsync_) {
+        bool prepared = !pendingAsync_->preparing_.valid() ||
+                        pendingAsync_->preparing_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        if (prepared) {
+            if (pendingAsync_->preparing_.valid()) pendingAsync_->preparing_.get();
+            auto op = std::move(pendingAsync_);
+            pendingAsync_.reset();
+            switchTo(op->buildIndex_);
+            op->done_ = true;
+        }
+    }
+    if (pendingScene_ >= 0) {
+        int index = pendingScene_;
+        pendingScene_ = -1;
+        switchTo(index);
+    }
+}
+
+void Engine::notifyAppPaused(bool paused) {
+    if (scene_) scene_->forEachRunning([paused](Component& c) { c.onAppPaused(paused); });
+}
+
+void Engine::schedule(Component* owner, std::function<void()> action, double delay, double rate) {
+    schedules_.push_back({owner, owner ? owner->life() : nullptr, std::move(action), time_.gameTime + delay, rate});
+}
+
+void Engine::cancelSchedules(const Component* owner) {
+    for (auto& s : schedules_)
+        if (s.owner == owner) s.cancelled = true;
+}
+
+void Engine::runSchedules() {
+    std::size_t count = schedules_.size();
+    for (std::size_t i = 0; i < count && i < schedules_.size(); ++i) {
+        // Copy out: an action may add schedules and move the vector.
+        for (int guard = 0; guard < 100; ++guard) {
+            Schedule& s = schedules_[i];
+            if (s.cancelled || (s.life && !s.life->alive)) {
+                s.cancelled = true;
+                break;
+            }
+            if (time_.gameTime + kClockSlack < s.next) break;
+            if (s.owner && !s.owner->isActiveAndEnabled()) break;
+            std::function<void()> action = s.action;
+            if (s.rate > 0) s.next += s.rate;
+            else s.cancelled = true;
+            action();
+            if (s.rate <= 0) break;
+        }
+    }
+    std::erase_if(schedules_, [](const Schedule& s) { return s.cancelled; });
+}
+
+void Engine::reset() {
+    if (scene_) scene_->destroyAll();
+    scene_.reset();
+    routines_.clear();
+    schedules_.clear();
+    pendingScene_ = -1;
+    pendingAsync_.reset();
+    Time fresh;
+    fresh.targetFrameRate = time_.targetFrameRate;
+    time_ = fresh;
+}
+
+}  // namespace korvalo

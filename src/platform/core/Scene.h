@@ -1,0 +1,114 @@
+#pragma once
+// A running scene: the single owner of its objects. It calls the components' life-cycle hooks in the order the
+// objects and components were added, and removes destroyed objects at the end of the frame.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/Template.h"
+
+namespace korvalo {
+
+// A per-scene service (the physics world, for one) that the frame loop steps with the scene.
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+    // One fixed physics step of dt seconds of scaled time, after the every-physics-step hooks.
+    virtual void fixedStep(double /*dt*/) {}
+};
+
+class Scene {
+public:
+    Scene(int buildIndex, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    int buildIndex() const { return buildIndex_; }
+    const std::string& name() const { return name_; }
+
+    // A new empty object at the root or under `parent`.
+    SceneObject& create(std::string name, SceneObject* parent = nullptr);
+    // A copy of the template at a world position and z rotation (degrees), under `parent` if given.
+    SceneObject& instantiate(const Template& prototype, Vec3 position, float rotationZ,
+                             SceneObject* parent = nullptr);
+    // A copy at the prototype's own local position.
+    SceneObject& instantiate(const Template& prototype, SceneObject* parent = nullptr);
+    // Counts as empty at once; removed at the end of the frame.
+    void destroy(SceneObject& object);
+
+    // First active object with this name, or with this path ("Canvas/Panel/Button").
+    SceneObject* find(const std::string& nameOrPath) const;
+    SceneObject* findWithTag(const std::string& tag) const;
+    std::vector<SceneObject*> findAllWithTag(const std::string& tag) const;
+    // Components of this type on active objects, in the order they were added.
+    template <class T>
+    std::vector<T*> findObjectsOfType() const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && c->life()->alive && c->object().activeInHierarchy())
+                out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* findObjectOfType() const {
+        auto all = findObjectsOfType<T>();
+        return all.empty() ? nullptr : all.front();
+    }
+
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    // Every live object, depth first in scene order.
+    void forEachObject(const std::function<void(SceneObject&)>& visit) const;
+
+    template <class T>
+    T& system() {
+        auto it = systems_.find(typeid(T));
+        if (it == systems_.end()) it = systems_.emplace(typeid(T), std::make_unique<T>(*this)).first;
+        return static_cast<T&>(*it->second);
+    }
+    template <class T>
+    T* findSystem() const {
+        auto it = systems_.find(typeid(T));
+        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // The frame loop's side.
+    void beginBuild() { building_ = true; }
+    void endBuild();
+    void runPendingStarts();
+    // Calls `hook` on every started, enabled component of an active object, in order.
+    void forEachRunning(const std::function<void(Component&)>& hook);
+    void fixedStepSystems(double dt);
+    void removeDestroyed();
+    void destroyAll();
+
+private:
+    friend class SceneObject;
+    void objectAdded(SceneObject& object);
+    void componentAdded(Component& component);
+    void activeChanged(SceneObject& object, bool nowActive);
+    void activate(SceneObject& object);
+    void deactivate(SceneObject& object);
+    void createComponent(Component& c);
+    void enableComponent(Component& c);
+    std::unique_ptr<SceneObject> detachRoot(SceneObject& object);
+    void adoptRoot(std::unique_ptr<SceneObject> object);
+    void markDestroyed(SceneObject& object);
+
+    int buildIndex_;
+    std::string name_;
+    bool building_ = false;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Component*> components_;  // creation order
+    std::vector<Component*> deferredCreates_;
+    std::vector<SceneObject*> pendingDestroy_;
+    std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
+    friend class Component;
+};
+
+}  // namespace korvalo

@@ -1,0 +1,157 @@
+// The frame loop's order, clocks, routines and schedules, as components see them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+#include "support/HeadlessEngine.h"
+
+namespace korvalo {
+namespace {
+
+std::vector<std::string> g_events;
+
+class Recorder : public Component {
+    K_COMPONENT(Recorder)
+    std::string id = "r";
+    void onCreated() override { g_events.push_back(id + ":created"); }
+    void onEnable() override { g_events.push_back(id + ":enable"); }
+    void onStart() override {
+        g_events.push_back(id + ":start");
+        startRoutine(tick());
+    }
+    void onPhysicsStep() override { g_events.push_back(id + ":step"); }
+    void onFrame() override { g_events.push_back(id + ":frame"); }
+    void onDisable() override { g_events.push_back(id + ":disable"); }
+    void onDestroy() override { g_events.push_back(id + ":destroy"); }
+    Routine tick() {
+        g_events.push_back(id + ":routine-begin");
+        co_await wait_frames(1);
+        g_events.push_back(id + ":routine-resumed");
+    }
+};
+
+TEST(FrameLoop, HooksRunInFrameOrderAndStartsFollowBuildOrder) {
+    g_events.clear();
+    test::HeadlessEngine e;
+    e.load([](Scene& s) {
+        s.create("a").addComponent<Recorder>().id = "a";
+        s.create("b").addComponent<Recorder>().id = "b";
+    });
+    // Every object exists before the first onCreated.
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a:created", "a:enable", "b:created", "b:enable"}));
+    g_events.clear();
+    e.frames(1);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a:start", "a:routine-begin", "b:start", "b:routine-begin",
+                                                  "a:step", "b:step", "a:step", "b:step", "a:frame", "b:frame"}));
+    g_events.clear();
+    e.frames(1);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a:step", "b:step", "a:step", "b:step", "a:frame", "b:frame",
+                                                  "a:routine-resumed", "b:routine-resumed"}));
+}
+
+TEST(FrameLoop, DestroyedObjectIsEmptyAtOnceAndGoneAtFrameEnd) {
+    g_events.clear();
+    test::HeadlessEngine e;
+    Scene& s = e.load([](Scene& scene) { scene.create("a").addComponent<Recorder>().id = "a"; });
+    e.frames(1);
+    SceneObject* a = s.find("a");
+    ASSERT_NE(a, nullptr);
+    Ref<SceneObject> handle(a);
+    Ref<Recorder> comp(a->getComponent<Recorder>());
+    g_events.clear();
+    s.destroy(*a);
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(comp);
+    EXPECT_EQ(s.find("a"), nullptr);
+    EXPECT_EQ(s.roots().size(), 1u);  // still held until the frame ends
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a:disable"}));
+    e.frames(1);
+    EXPECT_TRUE(s.roots().empty());
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a:disable", "a:destroy"}));
+}
+
+class Waiter : public Component {
+    K_COMPONENT(Waiter)
+    double seconds = 0.015;
+    bool real = false;
+    int resumedAtFrame = -1;
+    void onStart() override { startRoutine(run()); }
+    Routine run() {
+        if (real) co_await wait_real_seconds(seconds);
+        else co_await wait_game_seconds(seconds);
+        resumedAtFrame = static_cast<int>(engine().time().frameCount);
+    }
+};
+
+TEST(FrameLoop, RoutineWaitsCountFramesOfTheRightClock) {
+    struct Case {
+        double seconds;
+        bool real;
+        double timeScale;
+        double frameTime;
+        int expectedResumeFrame;  // -1: not resumed within 200 frames
+    };
+    const Case cases[] = {
+        {0.015, false, 1.0, 1.0 / 60, 2},  // started in frame 1: resumes one frame later
+        {1.0, false, 1.0, 0.01, 101},      // 100 frames of 0.01 s make exactly 1 s
+        {0.5, false, 0.0, 1.0 / 60, -1},   // game time stands still at time scale 0
+        {0.5, true, 0.0, 1.0 / 60, 31},    // real time does not
+    };
+    for (const Case& c : cases) {
+        test::HeadlessEngine e;
+        e.load([&](Scene& s) {
+            auto& w = s.create("w").addComponent<Waiter>();
+            w.seconds = c.seconds;
+            w.real = c.real;
+        });
+        e.time().timeScale = c.timeScale;
+        Waiter* w = e.scene().find("w")->getComponent<Waiter>();
+        for (int i = 0; i < 200 && w->resumedAtFrame < 0; ++i) e.frames(1, c.frameTime);
+        EXPECT_EQ(w->resumedAtFrame, c.expectedResumeFrame) << c.seconds << " s, real " << c.real;
+    }
+}
+
+TEST(FrameLoop, TimeScaleZeroStopsPhysicsAndSchedulesButNotFrames) {
+    g_events.clear();
+    test::HeadlessEngine e;
+    int calls = 0;
+    e.load([&](Scene& s) { s.create("a").addComponent<Recorder>().id = "a"; });
+    e.scene().find("a")->getComponent<Recorder>()->invokeRepeating([&] { ++calls; }, 0.1, 0.1);
+    e.frames(60);  // one second: ten calls
+    EXPECT_EQ(calls, 10);
+    e.time().timeScale = 0;
+    g_events.clear();
+    e.frames(60);
+    EXPECT_EQ(calls, 10);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "a:step"), 0);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "a:frame"), 60);
+}
+
+TEST(FrameLoop, BackgroundLoadSwitchesAfterPreparationAtFrameEnd) {
+    test::HeadlessEngine e;
+    e.load([](Scene& s) { s.create("old"); });
+    std::atomic<bool> release{false};
+    engine().registerScene(91, {"next", [](Scene& s) { s.create("new"); }, [&] {
+                                    while (!release) std::this_thread::yield();
+                                }});
+    auto op = engine().loadSceneAsync(91);
+    e.frames(3);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_NE(e.scene().find("old"), nullptr);
+    release = true;
+    // The worker needs real time to notice; frames keep running meanwhile.
+    for (int i = 0; i < 5000 && !op->isDone(); ++i) {
+        e.frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(e.scene().buildIndex(), 91);
+    EXPECT_NE(e.scene().find("new"), nullptr);
+}
+
+}  // namespace
+}  // namespace korvalo
