@@ -302,16 +302,15 @@ bool SettingsStore::save() {
     if (fd < 0)
         return reportSaveFailure("cannot create a temporary file in " + folder.string() + " (" + errnoText() +
                                  ")");
-    if (!writeAll(fd, text) || ::fsync(fd) != 0) {
-        std::string reason = "cannot write " + temp + " (" + errnoText() + ")";
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return reportSaveFailure(reason);
+    bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    int writeError = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        writeError = errno;
     }
-    if (::close(fd) != 0) {
-        std::string reason = "cannot write " + temp + " (" + errnoText() + ")";
+    if (!written) {
         ::unlink(temp.c_str());
-        return reportSaveFailure(reason);
+        return reportSaveFailure("cannot write " + temp + " (" + std::strerror(writeError) + ")");
     }
     if (failBeforeRenameForTest) return false;
     if (::rename(temp.c_str(), path_.c_str()) != 0) {

@@ -1,0 +1,138 @@
+#include "platform/app/Application.h"
+
+#include <SDL.h>
+#include <box2d/b2_common.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "platform/core/Log.h"
+
+extern char** environ;
+
+namespace korvalo {
+namespace {
+
+constexpr const char* kPlatformVersion = "0.1";
+
+// The scheme of a URL in lower case ("https" of "HTTPS://x"), or empty when it has none.
+std::string schemeOf(const std::string& url) {
+    size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
+        return {};
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme) {
+        auto u = static_cast<unsigned char>(c);
+        if (!std::isalnum(u) && c != '+' && c != '-' && c != '.') return {};
+        c = static_cast<char>(std::tolower(u));
+    }
+    return scheme;
+}
+
+// Starts the program and reaps it on a thread of its own, so that no zombie is left and a failure is logged.
+bool launchDetached(const std::vector<std::string>& argv) {
+    pid_t pid = spawnProcess(argv);
+    if (pid < 0) return false;
+    std::thread([pid, program = argv[0]] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            logError("open URL: " + program + " exited with status " + std::to_string(WEXITSTATUS(status)));
+    }).detach();
+    return true;
+}
+
+}  // namespace
+
+pid_t spawnProcess(const std::vector<std::string>& argv) {
+    if (argv.empty()) return -1;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    int error = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (error != 0) {
+        logError("cannot start " + argv[0] + " (" + std::strerror(error) + ")");
+        return -1;
+    }
+    return pid;
+}
+
+void Application::openUrl(const std::string& url) {
+    openedUrls_.push_back(url);
+    if (headless_) {
+        logInfo("open URL (headless, not opened): " + url);
+        return;
+    }
+    static const std::string kAllowed[] = {"http", "https", "mailto"};
+    std::string scheme = schemeOf(url);
+    if (std::find(std::begin(kAllowed), std::end(kAllowed), scheme) == std::end(kAllowed)) {
+        logError("open URL refused, only http, https and mailto links are opened: " + url);
+        return;
+    }
+    logInfo("open URL: " + url);
+    std::vector<std::string> argv = {"xdg-open", url};
+    if (launcher_)
+        launcher_(argv);
+    else
+        launchDetached(argv);
+}
+
+std::string Application::platformName() const { return "Linux"; }
+
+std::string Application::appVersion() const { return KORVALO_VERSION; }
+
+std::string Application::engineName() const { return "Korvalo platform"; }
+
+std::string Application::engineVersion() const {
+    SDL_version sdl;
+    SDL_GetVersion(&sdl);
+    auto dotted = [](int a, int b, int c) {
+        return std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c);
+    };
+    return std::string(kPlatformVersion) + " (SDL " + dotted(sdl.major, sdl.minor, sdl.patch) + ", Box2D " +
+           dotted(b2_version.major, b2_version.minor, b2_version.revision) + ")";
+}
+
+void Application::setScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        logError("screen size " + std::to_string(width) + " x " + std::to_string(height) +
+                 " refused; expected positive pixels, keeping " + std::to_string(screenWidth_) + " x " +
+                 std::to_string(screenHeight_));
+        return;
+    }
+    screenWidth_ = width;
+    screenHeight_ = height;
+}
+
+void Application::setScreenSleepTimeout(int timeout) {
+    sleepTimeout_ = timeout;
+    applySleepTimeout();
+}
+
+void Application::setWindowOpen(bool open) {
+    windowOpen_ = open;
+    applySleepTimeout();
+}
+
+void Application::applySleepTimeout() const {
+    // SDL keeps the screen awake by default once its video is up; the system setting has to be asked for.
+    if (!windowOpen_ || headless_) return;
+    if (sleepTimeout_ == kNeverSleep)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
+Application& app() {
+    static Application application;
+    return application;
+}
+
+}  // namespace korvalo
