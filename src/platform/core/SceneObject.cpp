@@ -21,7 +21,6 @@ void SceneObject::setLayer(int layer) {
         return;
     }
     layer_ = layer;
-    transform_.touch();
 }
 
 bool SceneObject::activeInHierarchy() const {

@@ -1,0 +1,56 @@
+#include "platform/draw/ParticleEmitter.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+
+namespace korvalo {
+
+void ParticleEmitter::play() { playing_ = true; }
+void ParticleEmitter::stop() { playing_ = false; }
+void ParticleEmitter::clear() { particles_.clear(); }
+
+void ParticleEmitter::onStart() {
+    if (playOnStart) play();
+}
+
+Color ParticleEmitter::colorAt(float t) const {
+    if (colorOverLifetime.empty()) return {};
+    if (t <= colorOverLifetime.front().time) return colorOverLifetime.front().color;
+    for (std::size_t i = 1; i < colorOverLifetime.size(); ++i) {
+        const GradientKey& a = colorOverLifetime[i - 1];
+        const GradientKey& b = colorOverLifetime[i];
+        if (t <= b.time) {
+            float k = b.time > a.time ? (t - a.time) / (b.time - a.time) : 1.0f;
+            return {a.color.r + (b.color.r - a.color.r) * k, a.color.g + (b.color.g - a.color.g) * k,
+                    a.color.b + (b.color.b - a.color.b) * k, a.color.a + (b.color.a - a.color.a) * k};
+        }
+    }
+    return colorOverLifetime.back().color;
+}
+
+void ParticleEmitter::onFrame() {
+    // Particles live in game time: a frozen match freezes its sparks too.
+    auto dt = static_cast<float>(engine().time().deltaTime);
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.position = p.position + p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (!playing_ || dt <= 0) return;
+    emitDebt_ += emissionRate * dt;
+    Vec2 origin = transform().position().xy();
+    // Sparks draw from their own generator so that effects never shift the match's random draws.
+    static Random rng(0x5eed);
+    while (emitDebt_ >= 1 && static_cast<int>(particles_.size()) < maxParticles) {
+        emitDebt_ -= 1;
+        float angle = rng.range(0.0f, 6.2831853f);
+        float speed = startSpeed * rng.range(0.5f, 1.0f);
+        particles_.push_back({origin, {std::cos(angle) * speed, std::sin(angle) * speed}, 0,
+                              startLifetime * rng.range(0.8f, 1.0f), startSize});
+    }
+    if (emitDebt_ > 1) emitDebt_ = 1;
+}
+
+}  // namespace korvalo

@@ -1,0 +1,56 @@
+#pragma once
+// A simple particle emitter: particles born at the object's place at `emissionRate` per second, flying with a
+// random direction and speed, tinted by the colour-over-lifetime gradient and faded out at the end of life.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Types.h"
+
+namespace korvalo {
+
+struct GradientKey {
+    float time = 0;  // 0 at birth, 1 at death
+    Color color;
+};
+
+struct Particle {
+    Vec2 position;
+    Vec2 velocity;
+    float age = 0;
+    float lifetime = 1;
+    float size = 0.2f;
+};
+
+class ParticleEmitter : public Component {
+    K_COMPONENT(ParticleEmitter)
+    std::string texture = "spark.svg";  // picture under assets/art
+    float emissionRate = 30;            // particles per second while playing
+    float startLifetime = 0.5f;         // seconds
+    float startSpeed = 0.5f;            // units per second, random direction
+    float startSize = 0.3f;             // world units
+    float endSize = 0.1f;
+    bool worldSpace = true;             // particles stay where they were born when the object moves
+    bool playOnStart = true;
+    int maxParticles = 200;
+    int sortingOrder = 0;
+    std::vector<GradientKey> colorOverLifetime{{0, Color{1, 1, 1, 1}}, {1, Color{1, 1, 1, 0}}};
+
+    void play();
+    void stop();  // stops emitting; living particles fade out
+    bool isPlaying() const { return playing_; }
+    void clear();
+    const std::vector<Particle>& particles() const { return particles_; }
+    Color colorAt(float lifeFraction) const;
+
+    void onStart() override;
+    void onFrame() override;
+
+private:
+    bool playing_ = false;
+    float emitDebt_ = 0;
+    std::vector<Particle> particles_;
+};
+
+}  // namespace korvalo

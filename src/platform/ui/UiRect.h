@@ -1,0 +1,37 @@
+#pragma once
+// The rectangle of a UI object on the 1080 x 1920 canvas (origin top-left, y down). Anchors are fractions of the
+// parent's rectangle (0,0 its top-left, 1,1 its bottom-right); the anchored position moves the pivot away from the
+// anchor point in canvas units; `size` is the width and height when both anchors are the same point, or what is
+// added to the stretched anchors' span otherwise.
+
+#include "platform/core/Component.h"
+#include "platform/core/Types.h"
+
+namespace korvalo {
+
+struct CanvasRect {
+    float x = 0, y = 0, width = 0, height = 0;  // canvas units, top-left corner
+    bool contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    Vec2 centre() const { return {x + width / 2, y + height / 2}; }
+};
+
+constexpr float kCanvasWidth = 1080;
+constexpr float kCanvasHeight = 1920;
+
+class UiRect : public Component {
+    K_COMPONENT(UiRect)
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition;  // canvas units, y down
+    Vec2 size{100, 100};
+    int sortingOrder = 0;   // among siblings' subtrees: higher draws later (on top)
+
+    // The rectangle on the canvas, through the parents' rectangles (the whole canvas at the top).
+    CanvasRect canvasRect() const;
+};
+
+// Fills the whole parent rectangle.
+void stretchToParent(UiRect& rect);
+
+}  // namespace korvalo
