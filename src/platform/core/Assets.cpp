@@ -1,0 +1,41 @@
+#include "platform/core/Assets.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace korvalo {
+
+namespace {
+
+std::string besideExecutable() {
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    std::filesystem::path candidate = std::filesystem::path(base) / ".." / "assets";
+    SDL_free(base);
+    std::error_code error;
+    if (!std::filesystem::is_directory(candidate, error)) return {};
+    return std::filesystem::weakly_canonical(candidate, error).string();
+}
+
+}  // namespace
+
+std::string assetsRoot() {
+    if (const char* overridden = std::getenv("KORVALO_ASSETS"); overridden && *overridden) return overridden;
+    // The executable does not move during a run, so its neighbour is looked up once.
+    static const std::string beside = besideExecutable();
+    if (!beside.empty()) return beside;
+#ifdef KORVALO_SOURCE_DIR
+    return std::string(KORVALO_SOURCE_DIR) + "/assets";
+#else
+    return "assets";
+#endif
+}
+
+std::string assetPath(const std::string& relative) {
+    return (std::filesystem::path(assetsRoot()) / relative).string();
+}
+
+}  // namespace korvalo

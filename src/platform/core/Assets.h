@@ -1,0 +1,15 @@
+#pragma once
+// Where the game's assets live. One function answers for every layer, so that a packaged build, a build tree and
+// a test run with its own asset folder all find pictures and sound recipes the same way.
+#include <string>
+
+namespace korvalo {
+
+// The assets folder, first found of: the KORVALO_ASSETS environment variable (tests, packaged runs), the folder
+// "../assets" next to the running executable, the source tree's "assets" (KORVALO_SOURCE_DIR at build time).
+std::string assetsRoot();
+
+// A path below the assets folder: assetPath("audio/flipper_up.json"). The file need not exist.
+std::string assetPath(const std::string& relative);
+
+}  // namespace korvalo
