@@ -1,0 +1,17 @@
+#pragma once
+// PNG files for screenshots and for tests that compare them.
+
+#include <string>
+
+#include "platform/draw/Image.h"
+
+namespace korvalo {
+
+// Writes the image as an RGBA PNG; false (and one logged error naming the path) when it cannot.
+bool writePng(const std::string& path, const Image& image);
+
+// Reads a PNG into straight RGBA; false (and one logged error naming the path) when the file is missing or
+// not a PNG, leaving the image untouched.
+bool readPng(const std::string& path, Image& image);
+
+}  // namespace korvalo

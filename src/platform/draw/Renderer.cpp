@@ -1,0 +1,172 @@
+#include "platform/draw/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+
+namespace korvalo {
+namespace {
+
+bool wellFormed(const Image& image) {
+    return !image.empty() && image.rgba.size() == static_cast<std::size_t>(image.width) * image.height * 4;
+}
+
+// The source rectangle clipped to the texture; empty when nothing of it lies inside.
+TextureRect clippedSource(const std::optional<TextureRect>& source, TextureSize size) {
+    if (!source) return {0, 0, size.width, size.height};
+    const int left = std::max(source->x, 0);
+    const int top = std::max(source->y, 0);
+    const int right = std::min(source->x + source->w, size.width);
+    const int bottom = std::min(source->y + source->h, size.height);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+// One run of whole or partial repeats along an axis: [start, end) in texture repeats, split at whole numbers.
+struct TileSpan {
+    float from, to;        // fractions of the quad, 0..1
+    float texFrom, texTo;  // fractions of the texture within one repeat, 0..1
+};
+
+std::vector<TileSpan> tileSpans(float offset, float scale) {
+    std::vector<TileSpan> spans;
+    const float start = offset - std::floor(offset);  // wrapping: only the fraction matters
+    const float end = start + scale;
+    for (int cell = 0; cell < static_cast<int>(std::ceil(end)); ++cell) {
+        const float lo = std::max(start, static_cast<float>(cell));
+        const float hi = std::min(end, static_cast<float>(cell + 1));
+        if (hi <= lo) continue;
+        spans.push_back({(lo - start) / scale, (hi - start) / scale, lo - cell, hi - cell});
+    }
+    return spans;
+}
+
+}  // namespace
+
+const Renderer::TextureSlot* Renderer::slotOf(TextureId texture) const {
+    if (texture.index == 0 || texture.index >= slots_.size()) return nullptr;
+    const TextureSlot& slot = slots_[texture.index];
+    return slot.live && slot.generation == texture.generation ? &slot : nullptr;
+}
+
+TextureId Renderer::upload(const Image& image) {
+    if (!wellFormed(image)) {
+        logError("texture not made: the image is empty (" + std::to_string(image.width) + " x " +
+                 std::to_string(image.height) + ")");
+        return {};
+    }
+    std::uint32_t index = 0;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    if (!createTexture(index, image)) {
+        freeSlots_.push_back(index);
+        return {};
+    }
+    TextureSlot& slot = slots_[index];
+    slot.live = true;
+    slot.size = {image.width, image.height};
+    ++liveTextures_;
+    return {index, slot.generation};
+}
+
+bool Renderer::update(TextureId texture, const Image& image) {
+    if (!slotOf(texture) || !wellFormed(image)) return false;
+    TextureSlot& slot = slots_[texture.index];
+    const bool sizeChanged = slot.size.width != image.width || slot.size.height != image.height;
+    if (!updateTexture(texture.index, image, sizeChanged)) return false;
+    slot.size = {image.width, image.height};
+    return true;
+}
+
+void Renderer::free(TextureId texture) {
+    if (!slotOf(texture)) return;
+    destroyTexture(texture.index);
+    TextureSlot& slot = slots_[texture.index];
+    slot.live = false;
+    ++slot.generation;
+    freeSlots_.push_back(texture.index);
+    --liveTextures_;
+}
+
+void Renderer::freeAllTextures() {
+    for (std::uint32_t index = 1; index < slots_.size(); ++index) {
+        if (slots_[index].live) free({index, slots_[index].generation});
+    }
+}
+
+bool Renderer::isValid(TextureId texture) const { return slotOf(texture) != nullptr; }
+
+TextureSize Renderer::textureSize(TextureId texture) const {
+    const TextureSlot* slot = slotOf(texture);
+    return slot ? slot->size : TextureSize{};
+}
+
+void Renderer::drawTexture(const TextureDraw& draw) {
+    const TextureSlot* slot = slotOf(draw.texture);
+    if (!slot || !(draw.size.x > 0) || !(draw.size.y > 0)) return;
+    const TextureRect source = clippedSource(draw.source, slot->size);
+    if (source.w <= 0 || source.h <= 0) return;
+    ++drawCount_;
+    drawQuad(draw.texture.index, draw, source);
+}
+
+void Renderer::drawTiled(const TiledDraw& draw) {
+    const TextureSlot* slot = slotOf(draw.texture);
+    if (!slot || !(draw.size.x > 0) || !(draw.size.y > 0) || !(draw.scale.x > 0) || !(draw.scale.y > 0))
+        return;
+    const auto repeats = [](float scale) { return std::min(scale, static_cast<float>(kMaxTileRepeats)); };
+    const std::vector<TileSpan> across = tileSpans(draw.offset.x, repeats(draw.scale.x));
+    const std::vector<TileSpan> up = tileSpans(draw.offset.y, repeats(draw.scale.y));
+    const float turn = draw.angle * kDegToRad;
+    const float c = std::cos(turn), s = std::sin(turn);
+    const int tw = slot->size.width, th = slot->size.height;
+
+    TextureDraw piece;
+    piece.texture = draw.texture;
+    piece.angle = draw.angle;
+    piece.tint = draw.tint;
+    for (const TileSpan& v : up) {
+        // Texture rows run top to bottom while v runs bottom to top.
+        const int rowTop = static_cast<int>(std::lround((1 - v.texTo) * th));
+        const int rowBottom = static_cast<int>(std::lround((1 - v.texFrom) * th));
+        if (rowBottom <= rowTop) continue;  // thinner than a texel
+        for (const TileSpan& u : across) {
+            const int colLeft = static_cast<int>(std::lround(u.texFrom * tw));
+            const int colRight = static_cast<int>(std::lround(u.texTo * tw));
+            if (colRight <= colLeft) continue;
+            // The piece's centre relative to the quad's centre before turning, in pixels (y down); each piece
+            // then turns about the quad's centre, which is the same as turning it about its own centre after
+            // moving that centre round.
+            const float lx = ((u.from + u.to) * 0.5f - 0.5f) * draw.size.x;
+            const float ly = (0.5f - (v.from + v.to) * 0.5f) * draw.size.y;
+            piece.centre = {draw.centre.x + lx * c + ly * s, draw.centre.y - lx * s + ly * c};
+            piece.size = {(u.to - u.from) * draw.size.x, (v.to - v.from) * draw.size.y};
+            piece.source = TextureRect{colLeft, rowTop, colRight - colLeft, rowBottom - rowTop};
+            drawTexture(piece);
+        }
+    }
+}
+
+void Renderer::fillRect(const PixelRect& rect, Color color) {
+    if (!(rect.w > 0) || !(rect.h > 0) || !(color.a > 0)) return;
+    ++drawCount_;
+    drawRect(rect, color);
+}
+
+Image Renderer::captureFrame() const { return lastFrame_; }
+
+void Renderer::setOutputSize(int width, int height) {
+    if (width == pixelWidth_ && height == pixelHeight_) return;
+    pixelWidth_ = width;
+    pixelHeight_ = height;
+    viewport_ = letterboxViewport(width, height);
+    ++sizeGeneration_;
+}
+
+}  // namespace korvalo

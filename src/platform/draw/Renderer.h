@@ -1,0 +1,164 @@
+#pragma once
+// Drawing into the window: textures, textured quads, filled rectangles, whole frames and frame capture.
+// Everything here is in window pixels (origin top-left, y down); Camera.h maps world and canvas points to
+// them. Each back end sits in its own file behind this class: SDL (SdlWindow.cpp) and headless
+// (HeadlessWindow.cpp), which keeps all the bookkeeping and draws nothing.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Types.h"
+#include "platform/draw/Camera.h"
+#include "platform/draw/Image.h"
+
+namespace korvalo {
+
+// A texture held by a renderer. The generation tells a freed (and perhaps reused) slot from the texture it
+// once held: drawing with a stale id draws nothing.
+struct TextureId {
+    std::uint32_t index = 0;  // 0: no texture
+    std::uint32_t generation = 0;
+    explicit operator bool() const { return index != 0; }
+    constexpr bool operator==(const TextureId&) const = default;
+};
+
+// Part of a texture, in texture pixels, origin top-left.
+struct TextureRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    constexpr bool operator==(const TextureRect&) const = default;
+};
+
+// One textured quad. The defaults draw the whole texture upright and untinted.
+struct TextureDraw {
+    TextureId texture;
+    Vec2 centre;      // pixels
+    Vec2 size;        // pixels; nothing is drawn unless both sides are positive
+    float angle = 0;  // degrees counter-clockwise on screen, the way world rotations turn; about the centre
+    Color tint;       // multiplies the texture's colour; its alpha fades the quad
+    bool flipX = false;  // mirrored left to right before turning (a sprite facing the other way)
+    std::optional<TextureRect> source;  // texture pixels; the whole texture when empty
+};
+
+// A texture repeated across a quad, as a material with offset and scale shows it: a point at fraction (fx,
+// fy) of the quad (from its bottom-left corner, y up) shows the texture at (offset + f * scale) with
+// wrapping, where (0, 0) is the texture's bottom-left corner and 1 its width or height.
+struct TiledDraw {
+    TextureId texture;
+    Vec2 centre;      // pixels
+    Vec2 size;        // pixels
+    float angle = 0;  // degrees counter-clockwise on screen, about the centre
+    Color tint;
+    Vec2 offset{0, 0};  // in texture repeats; (0.5, 0) starts halfway across the texture
+    Vec2 scale{1, 1};   // repeats across the quad; both must be positive, at most kMaxTileRepeats are drawn
+};
+
+constexpr int kMaxTileRepeats = 64;  // per axis; a larger scale is drawn as this many repeats
+
+struct TextureSize {
+    int width = 0, height = 0;
+};
+
+class Renderer {
+  public:
+    virtual ~Renderer() = default;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Textures take straight-alpha images and blend over what is below. An empty image gives no texture
+    // (logged).
+    TextureId upload(const Image& image);
+    // Replaces the texture's pixels (its size may change); false for a stale id or an empty image.
+    bool update(TextureId texture, const Image& image);
+    // Frees the texture; its id (and every copy) goes stale. A stale or empty id is ignored.
+    void free(TextureId texture);
+    bool isValid(TextureId texture) const;
+    // {0, 0} for a stale id.
+    TextureSize textureSize(TextureId texture) const;
+    std::size_t textureCount() const { return liveTextures_; }
+
+    // Starts a frame: black everywhere, the view filled with the clear colour, and drawing clipped to the
+    // view.
+    virtual void beginFrame(Color clear) = 0;
+    void drawTexture(const TextureDraw& draw);
+    void drawTiled(const TiledDraw& draw);
+    // A rectangle in pixels blended with the colour's alpha.
+    void fillRect(const PixelRect& rect, Color color);
+    // Shows the frame; when keepLastFrame is on, copies it first for captureFrame().
+    virtual void present() = 0;
+
+    // Copying a frame costs a few milliseconds at 1080 x 1920, so it is done only while this is on
+    // (screenshots, tests). Off by default.
+    void setKeepLastFrame(bool keep) { keepLastFrame_ = keep; }
+    // The last presented frame, the whole window in pixels including the bars, opaque. Empty when
+    // keepLastFrame was off then, or headless.
+    Image captureFrame() const;
+
+    // True when present() waits for the display's refresh; otherwise the frame loop paces itself.
+    virtual bool hasVsync() const = 0;
+    // The back end's renderer: "software", "opengl", ... or "headless".
+    virtual const char* name() const = 0;
+
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+    // The letterboxed 9:16 view inside the window, in pixels.
+    const PixelRect& viewport() const { return viewport_; }
+    // Goes up by one each time the window's pixel size changes: pictures rasterised for the old size are
+    // stale.
+    int sizeGeneration() const { return sizeGeneration_; }
+    // Quads and rectangles drawn since beginFrame().
+    int drawCount() const { return drawCount_; }
+
+    float pixelsPerWorldUnit(const Camera& camera) const {
+        return korvalo::pixelsPerWorldUnit(camera, viewport_);
+    }
+    float pixelsPerCanvasUnit() const { return korvalo::pixelsPerCanvasUnit(viewport_); }
+    Vec2 worldToPixel(const Camera& camera, Vec2 world) const {
+        return korvalo::worldToPixel(camera, viewport_, world);
+    }
+    Vec2 pixelToWorld(const Camera& camera, Vec2 pixel) const {
+        return korvalo::pixelToWorld(camera, viewport_, pixel);
+    }
+    Vec2 canvasToPixel(Vec2 canvas) const { return korvalo::canvasToPixel(viewport_, canvas); }
+    Vec2 pixelToCanvas(Vec2 pixel) const { return korvalo::pixelToCanvas(viewport_, pixel); }
+
+  protected:
+    Renderer() = default;
+
+    // Records the drawable size in pixels; a change recomputes the view and bumps the size generation.
+    void setOutputSize(int width, int height);
+    void resetDrawCount() { drawCount_ = 0; }
+    // Frees every back-end texture; back ends call it from their destructor, while they can still free them.
+    void freeAllTextures();
+
+    // Back-end work for one texture slot (index >= 1), called with checked ids and non-empty images.
+    virtual bool createTexture(std::uint32_t index, const Image& image) = 0;
+    virtual bool updateTexture(std::uint32_t index, const Image& image, bool sizeChanged) = 0;
+    virtual void destroyTexture(std::uint32_t index) = 0;
+    // Draws a quad with a positive size and a source rectangle clipped to the texture.
+    virtual void drawQuad(std::uint32_t index, const TextureDraw& draw, const TextureRect& source) = 0;
+    virtual void drawRect(const PixelRect& rect, Color color) = 0;
+
+    bool keepLastFrame_ = false;
+    Image lastFrame_;
+
+  private:
+    struct TextureSlot {
+        std::uint32_t generation = 0;
+        bool live = false;
+        TextureSize size;
+    };
+    // The slot of a live texture, or null.
+    const TextureSlot* slotOf(TextureId texture) const;
+
+    std::vector<TextureSlot> slots_{1};  // slot 0 is never used, so that index 0 means "no texture"
+    std::vector<std::uint32_t> freeSlots_;
+    std::size_t liveTextures_ = 0;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+    PixelRect viewport_;
+    int sizeGeneration_ = 0;
+    int drawCount_ = 0;
+};
+
+}  // namespace korvalo

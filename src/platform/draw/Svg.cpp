@@ -1,0 +1,240 @@
+#include "platform/draw/Svg.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace korvalo {
+namespace {
+
+void setError(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+}
+
+// Takes over a GError: its message, then frees it.
+std::string takeMessage(GError* gerror, const char* fallback) {
+    if (!gerror) return fallback;
+    std::string message = gerror->message ? gerror->message : fallback;
+    g_error_free(gerror);
+    return message;
+}
+
+RsvgHandle* openSvg(const std::string& path, std::string* error) {
+    GError* gerror = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &gerror);
+    if (!handle) setError(error, takeMessage(gerror, "not a readable SVG file"));
+    return handle;
+}
+
+// cairo keeps ARGB32 premultiplied in native-endian words; the image wants straight RGBA bytes. Rounding to
+// the nearest value keeps a 50% red fill at 255 instead of 254.
+void copyUnpremultiplied(cairo_surface_t* surface, Image& image) {
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < image.height; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        std::uint8_t* out = image.pixel(0, y);
+        for (int x = 0; x < image.width; ++x, out += 4) {
+            const std::uint32_t argb = row[x];
+            const std::uint32_t a = argb >> 24;
+            if (a == 0) {
+                out[0] = out[1] = out[2] = out[3] = 0;
+                continue;
+            }
+            const auto straight = [a](std::uint32_t c) {
+                return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+            };
+            out[0] = straight((argb >> 16) & 0xff);
+            out[1] = straight((argb >> 8) & 0xff);
+            out[2] = straight(argb & 0xff);
+            out[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+}
+
+}  // namespace
+
+Image rasteriseSvg(const std::string& path, int width, int height, std::string* error) {
+    if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
+        setError(error, "size " + std::to_string(width) + " x " + std::to_string(height) + " is outside 1.." +
+                            std::to_string(kMaxPictureSide) + " pixels");
+        return {};
+    }
+    RsvgHandle* handle = openSvg(path, error);
+    if (!handle) return {};
+
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    GError* gerror = nullptr;
+    const bool rendered = rsvg_handle_render_document(handle, cr, &viewport, &gerror);
+    cairo_destroy(cr);
+    g_object_unref(handle);
+
+    Image image;
+    if (!rendered) {
+        setError(error, takeMessage(gerror, "the document could not be rendered"));
+    } else if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        setError(error, cairo_status_to_string(cairo_surface_status(surface)));
+    } else {
+        cairo_surface_flush(surface);
+        image = Image(width, height);
+        copyUnpremultiplied(surface, image);
+    }
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+bool readSvgSize(const std::string& path, Vec2* size, std::string* error) {
+    RsvgHandle* handle = openSvg(path, error);
+    if (!handle) return false;
+    double w = 0, h = 0;
+    bool known = rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h);
+    if (!known) {
+        // Width and height in percent (or absent) leave only the viewBox to go by.
+        gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
+        RsvgLength lw, lh;
+        RsvgRectangle viewBox{};
+        rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &lw, &hasHeight, &lh, &hasViewBox, &viewBox);
+        if (hasViewBox) {
+            w = viewBox.width;
+            h = viewBox.height;
+            known = true;
+        }
+    }
+    g_object_unref(handle);
+    if (!known || w <= 0 || h <= 0) {
+        setError(error, "the document has neither a size nor a viewBox");
+        return false;
+    }
+    if (size) *size = {static_cast<float>(w), static_cast<float>(h)};
+    return true;
+}
+
+Image placeholderImage(int width, int height) {
+    Image image(std::max(width, 0), std::max(height, 0));
+    const int cell = std::max(1, std::min(image.width, image.height) / 8);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            std::uint8_t* p = image.pixel(x, y);
+            const bool magenta = ((x / cell) + (y / cell)) % 2 == 0;
+            p[0] = magenta ? 255 : 0;
+            p[1] = 0;
+            p[2] = magenta ? 255 : 0;
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+struct PictureCache::Slot {
+    std::once_flag filled;
+    Image image;
+};
+
+PictureCache::PictureCache(int workers) {
+    if (workers <= 0) {
+        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        workers = std::clamp(cores - 1, 1, 4);
+    }
+    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { workerLoop(); });
+}
+
+PictureCache::~PictureCache() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    workAvailable_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+std::shared_ptr<PictureCache::Slot> PictureCache::slotLocked(const std::string& path, int width, int height) {
+    std::shared_ptr<Slot>& slot = slots_[Key{path, width, height}];
+    if (!slot) slot = std::make_shared<Slot>();
+    return slot;
+}
+
+void PictureCache::fill(Slot& slot, const std::string& path, int width, int height) {
+    std::call_once(slot.filled, [&] {
+        std::string error;
+        slot.image = rasteriseSvg(path, width, height, &error);
+        if (!slot.image.empty()) return;
+        slot.image =
+            placeholderImage(std::clamp(width, 1, kMaxPictureSide), std::clamp(height, 1, kMaxPictureSide));
+        std::string message = "picture '" + path + "' cannot be drawn (" + error + "); showing a placeholder";
+        bool first = false;
+        {
+            std::lock_guard lock(mutex_);
+            first = loggedProblems_.insert(message).second;
+        }
+        if (first) logError(message);
+    });
+}
+
+const Image& PictureCache::get(const std::string& path, int width, int height) {
+    std::shared_ptr<Slot> slot;
+    {
+        std::lock_guard lock(mutex_);
+        slot = slotLocked(path, width, height);
+    }
+    fill(*slot, path, width, height);
+    return slot->image;
+}
+
+void PictureCache::prefetch(std::vector<Request> requests) {
+    {
+        std::lock_guard lock(mutex_);
+        for (Request& request : requests) queue_.push_back(std::move(request));
+    }
+    workAvailable_.notify_all();
+}
+
+void PictureCache::waitForPrefetch() {
+    std::unique_lock lock(mutex_);
+    workDone_.wait(lock, [this] { return queue_.empty() && active_ == 0; });
+}
+
+int PictureCache::pendingPrefetches() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(queue_.size()) + active_;
+}
+
+void PictureCache::clear() {
+    {
+        std::lock_guard lock(mutex_);
+        slots_.clear();
+        queue_.clear();
+    }
+    workDone_.notify_all();
+}
+
+std::size_t PictureCache::size() const {
+    std::lock_guard lock(mutex_);
+    return slots_.size();
+}
+
+void PictureCache::workerLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        workAvailable_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        Request request = std::move(queue_.front());
+        queue_.pop_front();
+        // Holding the slot keeps it alive until it is filled, even if clear() drops it meanwhile.
+        std::shared_ptr<Slot> slot = slotLocked(request.path, request.width, request.height);
+        ++active_;
+        lock.unlock();
+        fill(*slot, request.path, request.width, request.height);
+        lock.lock();
+        --active_;
+        if (queue_.empty() && active_ == 0) workDone_.notify_all();
+    }
+}
+
+}  // namespace korvalo

@@ -1,0 +1,90 @@
+#pragma once
+// SVG pictures rasterised at the pixel size they are shown at, so that they are crisp on any screen.
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "platform/core/Types.h"
+#include "platform/draw/Image.h"
+
+namespace korvalo {
+
+// Largest side, in pixels, that a picture is rasterised at; larger requests are refused.
+constexpr int kMaxPictureSide = 8192;
+
+// Rasterises the SVG file at width x height pixels with straight alpha. The document keeps its aspect ratio
+// and is centred (transparent margins when the aspect differs). On failure returns an empty image and, when
+// error is given, says why.
+Image rasteriseSvg(const std::string& path, int width, int height, std::string* error = nullptr);
+
+// The document's own size in CSS pixels (its width and height, or its viewBox); false when it has none or the
+// file cannot be read. Sprites use it for the picture's aspect ratio.
+bool readSvgSize(const std::string& path, Vec2* size, std::string* error = nullptr);
+
+// A magenta and black checkerboard of the given size: stands in for a picture that could not be drawn.
+Image placeholderImage(int width, int height);
+
+// Rasterised pictures keyed by path and pixel size, shared by every thread. A picture that cannot be drawn (a
+// missing or damaged file, a size out of range) logs one error per distinct problem and yields a placeholder
+// of the requested size (clamped to 1..kMaxPictureSide), so the game carries on.
+class PictureCache {
+  public:
+    struct Request {
+        std::string path;
+        int width = 0;   // pixels
+        int height = 0;  // pixels
+    };
+
+    // workers: threads for prefetch(); 0 picks one per spare core, at most 4.
+    explicit PictureCache(int workers = 0);
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
+    // The picture at that size, rasterised on first use (about 1 to 2 ms at 256 x 256). If a prefetch is
+    // rasterising it right now, waits for that instead of doing the work twice. The reference stays valid
+    // until clear() or the cache's end.
+    const Image& get(const std::string& path, int width, int height);
+
+    // Queues pictures to be rasterised on the worker threads and returns at once (background scene loading).
+    void prefetch(std::vector<Request> requests);
+    // Blocks until every queued prefetch has been rasterised.
+    void waitForPrefetch();
+    // Prefetches queued or being rasterised.
+    int pendingPrefetches() const;
+
+    // Forgets every picture and drops queued prefetches; call it when the window's pixel size changes.
+    // Problems already logged are not logged again.
+    void clear();
+    // Pictures held (finished or being rasterised).
+    std::size_t size() const;
+
+  private:
+    struct Slot;
+    using Key = std::tuple<std::string, int, int>;
+
+    // The slot for that key, made when new; mutex_ must be held.
+    std::shared_ptr<Slot> slotLocked(const std::string& path, int width, int height);
+    void fill(Slot& slot, const std::string& path, int width, int height);
+    void workerLoop();
+
+    mutable std::mutex mutex_;
+    std::map<Key, std::shared_ptr<Slot>> slots_;
+    std::set<std::string> loggedProblems_;
+    std::deque<Request> queue_;
+    int active_ = 0;  // prefetches being rasterised
+    bool stopping_ = false;
+    std::condition_variable workAvailable_;
+    std::condition_variable workDone_;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace korvalo
