@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 
@@ -40,11 +41,13 @@ class AudioSource : public Component {
 
     void onStart() override;
     void onFrame() override;
+    void onDisable() override;
     void onDestroy() override;
 
 private:
     void syncVoice() const;
     std::shared_ptr<AudioVoice> voice_;
+    std::vector<std::shared_ptr<AudioVoice>> oneShots_;
     std::string loadedClip_;
 };
 

@@ -1,0 +1,146 @@
+#include "platform/ui/UiInput.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/Widgets.h"
+
+namespace korvalo {
+namespace {
+
+bool isWidget(const SceneObject& o) {
+    return o.getComponent<Button>() || o.getComponent<PointerRegion>() || o.getComponent<Slider>() ||
+           o.getComponent<Toggle>() || o.getComponent<TextInput>();
+}
+
+bool blocksPointer(const SceneObject& o) {
+    if (isWidget(o)) return true;
+    const UiImage* image = o.getComponent<UiImage>();
+    return image && image->isActiveAndEnabled() && image->visible && image->color.a > 0;
+}
+
+int effectiveOrder(const SceneObject& o) {
+    int order = 0;
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (const UiRect* r = p->getComponent<UiRect>()) order = std::max(order, r->sortingOrder);
+    return order;
+}
+
+void unfocusAll(Scene& scene, TextInput* keep) {
+    for (TextInput* t : scene.findObjectsOfType<TextInput>())
+        if (t != keep && t->focused) t->endEdit();
+}
+
+}  // namespace
+
+UiInput& uiInput() {
+    static UiInput instance;
+    return instance;
+}
+
+SceneObject* UiInput::targetAt(Scene& scene, Vec2 canvas) const {
+    SceneObject* best = nullptr;
+    int bestOrder = 0;
+    scene.forEachObject([&](SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
+        const UiRect* rect = o.getComponent<UiRect>();
+        if (!rect || !rect->isActiveAndEnabled() || !blocksPointer(o)) return;
+        if (!rect->canvasRect().contains(canvas)) return;
+        int order = effectiveOrder(o);
+        // Later in scene order draws on top, so it wins among equals.
+        if (!best || order >= bestOrder) {
+            best = &o;
+            bestOrder = order;
+        }
+    });
+    // A picture inside a button passes the press on to the button.
+    for (SceneObject* o = best; o; o = o->parent())
+        if (isWidget(*o)) return o;
+    return nullptr;
+}
+
+void UiInput::dispatch(Scene& scene, const Input& in) {
+    double now = engine().time().realTime;
+    for (const PointerEvent& e : in.pointerEvents()) {
+        if (e.down) {
+            std::erase_if(held_, [&](const Held& h) { return h.pointer == e.pointer && !h.releasePending; });
+            SceneObject* target = targetAt(scene, e.canvas);
+            TextInput* field = target ? target->getComponent<TextInput>() : nullptr;
+            unfocusAll(scene, field);
+            if (!target) continue;
+            held_.push_back({e.pointer, Ref<SceneObject>(target), now});
+            if (auto* region = target->getComponent<PointerRegion>()) region->press(e.pointer);
+            if (auto* slider = target->getComponent<Slider>()) {
+                CanvasRect r = target->getComponent<UiRect>()->canvasRect();
+                float t = r.width > 0 ? (e.canvas.x - r.x) / r.width : 0;
+                slider->setValue(slider->minValue + (slider->maxValue - slider->minValue) * t);
+            }
+            if (field) field->focused = true;
+        } else {
+            for (Held& h : held_) {
+                if (h.pointer != e.pointer || h.releasePending) continue;
+                h.releasePending = true;
+                SceneObject* target = h.target.get();
+                if (!target) continue;
+                SceneObject* under = targetAt(scene, e.canvas);
+                if (under == target) {
+                    if (auto* button = target->getComponent<Button>()) button->click();
+                    if (auto* toggle = target->getComponent<Toggle>())
+                        if (toggle->isActiveAndEnabled()) toggle->setIsOn(!toggle->isOn());
+                }
+            }
+        }
+    }
+    // Releases reach pointer regions once the press has been held long enough.
+    for (Held& h : held_) {
+        if (!h.releasePending || now - h.pressedAt + 1e-9 < kMinimumHold) continue;
+        if (SceneObject* target = h.target.get())
+            if (auto* region = target->getComponent<PointerRegion>()) region->release(h.pointer);
+        h.target.reset();
+    }
+    std::erase_if(held_, [](const Held& h) { return h.releasePending && !h.target; });
+    std::erase_if(held_, [](const Held& h) { return !h.releasePending && !h.target; });
+
+    if (!in.text().empty() || in.keyDown(Key::Backspace))
+        for (TextInput* t : scene.findObjectsOfType<TextInput>()) {
+            if (!t->focused || !t->isActiveAndEnabled()) continue;
+            if (!in.text().empty()) t->typeText(in.text());
+            if (in.keyDown(Key::Backspace)) t->backspace();
+        }
+}
+
+void UiInput::reset() { held_.clear(); }
+
+std::string plainText(const std::string& markup) {
+    std::string out;
+    for (std::size_t i = 0; i < markup.size(); ++i) {
+        if (markup[i] == '<') {
+            std::size_t close = markup.find('>', i);
+            std::string tag = close == std::string::npos ? "" : markup.substr(i + 1, close - i - 1);
+            std::string name = tag.substr(tag.starts_with('/') ? 1 : 0);
+            name = name.substr(0, name.find('='));
+            if (name == "color" || name == "size" || name == "b" || name == "i") {
+                i = close;
+                continue;
+            }
+        }
+        out += markup[i];
+    }
+    return out;
+}
+
+std::vector<SceneObject*> buttonsWithText(Scene& scene, const std::string& text) {
+    std::vector<SceneObject*> out;
+    for (Button* b : scene.findObjectsOfType<Button>()) {
+        if (!b->isActiveAndEnabled()) continue;
+        for (TextLabel* label : b->object().getComponentsInChildren<TextLabel>())
+            if (plainText(label->text) == text) {
+                out.push_back(&b->object());
+                break;
+            }
+    }
+    return out;
+}
+
+}  // namespace korvalo
