@@ -1,0 +1,187 @@
+// The recipe synthesiser: pitches, sweeps, envelopes, filters, the note sequencer, loops and bad recipes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/audio/Synth.h"
+
+using namespace korvalo;
+using nlohmann::json;
+
+namespace {
+
+constexpr int kRate = AudioClip::kSampleRate;
+
+ClipPtr render(const std::string& recipe) { return renderRecipe(json::parse(recipe), "test"); }
+
+// Upward zero crossings per second of one channel between two times: the pitch of a periodic wave.
+double crossingsPerSecond(const AudioClip& clip, double from, double to, int channel = 0) {
+    const auto& s = clip.samples();
+    const int ch = clip.channels();
+    const int begin = static_cast<int>(from * kRate), end = static_cast<int>(to * kRate);
+    int count = 0;
+    for (int i = begin + 1; i < end; ++i)
+        if (s[static_cast<size_t>((i - 1) * ch + channel)] < 0 && s[static_cast<size_t>(i * ch + channel)] >= 0) ++count;
+    return count / (to - from);
+}
+
+double rms(const AudioClip& clip, double from, double to, int channel = 0) {
+    const auto& s = clip.samples();
+    const int ch = clip.channels();
+    const int begin = static_cast<int>(from * kRate), end = std::min(clip.frames(), static_cast<int>(to * kRate));
+    double sum = 0;
+    for (int i = begin; i < end; ++i) sum += s[static_cast<size_t>(i * ch + channel)] * s[static_cast<size_t>(i * ch + channel)];
+    return end > begin ? std::sqrt(sum / (end - begin)) : 0.0;
+}
+
+// Root mean square of the difference of neighbouring samples: large for bright sounds, small for dull ones.
+double brightness(const AudioClip& clip) {
+    const auto& s = clip.samples();
+    double sum = 0;
+    for (size_t i = 1; i < s.size(); ++i) sum += (s[i] - s[i - 1]) * (s[i] - s[i - 1]);
+    return std::sqrt(sum / static_cast<double>(s.size())) / rms(clip, 0, clip.lengthSeconds());
+}
+
+float peak(const AudioClip& clip) {
+    float p = 0;
+    for (float v : clip.samples()) p = std::max(p, std::fabs(v));
+    return p;
+}
+
+TEST(Synth, NoteNamesGiveEqualTemperedFrequencies) {
+    struct Case {
+        const char* note;
+        float hz;
+    };
+    for (Case c : {Case{"A4", 440.0f}, Case{"C4", 261.626f}, Case{"A0", 27.5f}, Case{"Bb2", 116.541f},
+                   Case{"A#2", 116.541f}, Case{"F#5", 739.989f}, Case{"c3", 130.813f}})
+        EXPECT_NEAR(noteFrequency(c.note), c.hz, 0.01f) << c.note;
+    for (const char* bad : {"H4", "C", "", "C10", "Cx4", "C4.5", "#4"}) EXPECT_THROW(noteFrequency(bad), RecipeError) << bad;
+}
+
+TEST(Synth, EveryWavePlaysAtItsFrequency) {
+    for (const char* wave : {"sine", "square", "saw", "triangle"}) {
+        for (float hz : {110.0f, 440.0f, 1760.0f}) {
+            ClipPtr clip = render(R"({"layers":[{"wave":")" + std::string(wave) + R"(","freq":)" + std::to_string(hz) +
+                                  R"(,"length":0.5}]})");
+            EXPECT_NEAR(crossingsPerSecond(*clip, 0.05, 0.45), hz, hz * 0.02 + 3) << wave << " " << hz;
+        }
+    }
+}
+
+TEST(Synth, PitchSweepsFromFreqToFreqEnd) {
+    ClipPtr clip = render(R"({"layers":[{"wave":"sine","freq":200,"freqEnd":800,"length":1.0,
+                                         "env":{"release":0}}]})");
+    EXPECT_NEAR(crossingsPerSecond(*clip, 0.0, 0.1), 215, 25);
+    EXPECT_NEAR(crossingsPerSecond(*clip, 0.9, 1.0), 750, 60);
+    EXPECT_NEAR(crossingsPerSecond(*clip, 0.45, 0.55), 400, 40) << "exponential: the middle is the geometric mean";
+}
+
+TEST(Synth, EnvelopeShapesAttackSustainAndRelease) {
+    ClipPtr clip = render(R"({"layers":[{"wave":"square","freq":500,"length":0.5,
+        "env":{"attack":0.1,"decay":0.1,"sustain":0.5,"release":0.2}}]})");
+    EXPECT_NEAR(clip->lengthSeconds(), 0.7f, 0.01f) << "gate plus release";
+    const double top = rms(*clip, 0.095, 0.105);
+    EXPECT_LT(rms(*clip, 0.0, 0.01), top * 0.15) << "rises from silence";
+    EXPECT_NEAR(rms(*clip, 0.3, 0.45) / top, 0.5, 0.05) << "holds the sustain level";
+    EXPECT_LT(rms(*clip, 0.65, 0.69), top * 0.05) << "released to silence";
+}
+
+TEST(Synth, FiltersDarkenOrBrightenNoise) {
+    ClipPtr plain = render(R"({"layers":[{"wave":"noise","length":0.5}]})");
+    ClipPtr low = render(R"({"layers":[{"wave":"noise","length":0.5,"filter":{"type":"lowpass","cutoff":500}}]})");
+    ClipPtr lowOnePole = render(R"({"layers":[{"wave":"noise","length":0.5,"filter":{"type":"lowpass","cutoff":500,"poles":1}}]})");
+    ClipPtr high = render(R"({"layers":[{"wave":"brown","length":0.5,"filter":{"type":"highpass","cutoff":4000}}]})");
+    ClipPtr brown = render(R"({"layers":[{"wave":"brown","length":0.5}]})");
+    EXPECT_LT(brightness(*low), brightness(*plain) * 0.2);
+    EXPECT_LT(brightness(*lowOnePole), brightness(*plain) * 0.5);
+    EXPECT_GT(brightness(*high), brightness(*brown) * 5);
+}
+
+TEST(Synth, PeaksAreNormalisedAndRenderingIsRepeatable) {
+    const std::string recipe = R"({"layers":[{"wave":"noise","length":0.2,"gain":5}]})";
+    ClipPtr a = render(recipe), b = render(recipe);
+    EXPECT_NEAR(peak(*a), std::pow(10.0f, -1.0f / 20.0f), 1e-4f);
+    EXPECT_EQ(a->samples(), b->samples());
+    ClipPtr quieter = render(R"({"peakDb":-6,"seed":7,"layers":[{"wave":"noise","length":0.2}]})");
+    EXPECT_NEAR(peak(*quieter), 0.501f, 1e-3f);
+    EXPECT_NE(quieter->samples(), a->samples()) << "another seed, other noise";
+}
+
+TEST(Synth, PanPlacesALayerInTheStereoField) {
+    ClipPtr clip = render(R"({"channels":2,"layers":[{"wave":"sine","freq":300,"length":0.2,"pan":-1}]})");
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_GT(rms(*clip, 0.05, 0.15, 0), 0.3);
+    EXPECT_LT(rms(*clip, 0.05, 0.15, 1), 1e-4);
+}
+
+TEST(Synth, SequencerPlaysHitsOnTheirStepsAndHoldsNotes) {
+    // 120 beats per minute, four steps a beat: a step is 0.125 s, a bar of 16 steps 2 s.
+    ClipPtr clip = render(R"({"music":{"tempo":120,"bars":1,
+        "instruments":{"tick":{"wave":"square","freq":1000,"length":0.03,"env":{"release":0.005}},
+                       "tone":{"wave":"sine","freq":"A4","env":{"release":0.005}}},
+        "patterns":{"ticks":"x . . . x . . . x . . . . . . .", "notes":". . . . . . . . . . . . A4 - - ."},
+        "tracks":[{"instrument":"tick","play":["ticks"]},{"instrument":"tone","play":["notes"]}]}})");
+    EXPECT_EQ(clip->frames(), 2 * kRate) << "a loop exactly one bar long";
+    for (double hit : {0.0, 0.5, 1.0}) {
+        EXPECT_GT(rms(*clip, hit + 0.005, hit + 0.025), 0.2) << "hit at " << hit;
+        EXPECT_LT(rms(*clip, hit + 0.06, hit + 0.45), 1e-3) << "silence after the hit at " << hit;
+    }
+    // The A4 starts on step 12 (1.5 s) and is held for three steps.
+    EXPECT_NEAR(crossingsPerSecond(*clip, 1.52, 1.85), 440, 10);
+    EXPECT_GT(rms(*clip, 1.8, 1.85), 0.2) << "held through the third step";
+    EXPECT_LT(rms(*clip, 1.9, 2.0), 1e-3);
+}
+
+TEST(Synth, LoopTailsWrapAroundToTheStart) {
+    // A note in the last step with a long release rings on into the start of the loop, so the seam is continuous.
+    ClipPtr clip = render(R"({"music":{"tempo":120,"bars":1,
+        "instruments":{"tone":{"wave":"sine","freq":"A4","env":{"release":0.4}}},
+        "patterns":{"end":". . . . . . . . . . . . . . . A4"},
+        "tracks":[{"instrument":"tone","play":["end"]}]}})");
+    EXPECT_EQ(clip->frames(), 2 * kRate);
+    EXPECT_GT(rms(*clip, 0.0, 0.1), 0.05) << "the release continues at the start";
+    EXPECT_LT(rms(*clip, 0.6, 1.8), 1e-3);
+    const auto& s = clip->samples();
+    EXPECT_LT(std::fabs(s[0] - s[s.size() - 2]), 0.1f) << "no jump from the last frame to the first";
+}
+
+TEST(Synth, TransposeAndChordsChangePitch) {
+    ClipPtr clip = render(R"({"music":{"tempo":60,"stepsPerBeat":1,"bars":1,"gate":1,
+        "instruments":{"tone":{"wave":"sine","freq":"A4"}},
+        "patterns":{"p":"A3 - - -"},
+        "tracks":[{"instrument":"tone","play":["p"],"transpose":12}]}})");
+    EXPECT_NEAR(crossingsPerSecond(*clip, 0.2, 3.5), 440, 5) << "A3 an octave up";
+}
+
+TEST(Synth, BadRecipesSayWhatIsWrong) {
+    struct Case {
+        const char* recipe;
+        const char* mentions;
+    };
+    for (Case c : {Case{R"([1,2])", "object"},
+                   Case{R"({})", "neither"},
+                   Case{R"({"layers":[{"wave":"organ"}]})", "organ"},
+                   Case{R"({"layers":[{"freq":"Q4"}]})", "Q4"},
+                   Case{R"({"layers":[{"length":-1}]})", "length"},
+                   Case{R"({"layers":[{"length":"long"}]})", "length"},
+                   Case{R"({"layers":[{"filter":{"type":"notch"}}]})", "notch"},
+                   Case{R"({"layers":[{"length":500}]})", "length"},
+                   Case{R"({"loop":true,"layers":[{}]})", "length"},
+                   Case{R"({"music":{"tracks":[{"instrument":"piano","play":["a"]}]}})", "piano"},
+                   Case{R"({"music":{"instruments":{"p":{}},"tracks":[{"instrument":"p","play":["a"]}]}})", "'a'"},
+                   Case{R"({"music":{"instruments":{"p":{}},"patterns":{"a":"C4 Z9"},
+                                     "tracks":[{"instrument":"p","play":["a"]}]}})", "Z9"}}) {
+        try {
+            render(c.recipe);
+            ADD_FAILURE() << "accepted " << c.recipe;
+        } catch (const RecipeError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.mentions), std::string::npos) << error.what();
+        }
+    }
+}
+
+}  // namespace
