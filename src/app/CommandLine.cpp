@@ -1,1 +1,86 @@
-// Command line parsing for korvalo2.
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace korvalo {
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: korvalo2 [options]\n"
+           "  (no options)        play in a window\n"
+           "  --fullscreen        play full screen (F11 toggles)\n"
+           "  --headless          no window, no sound device, simulated clock at 60 frames per second\n"
+           "  --script FILE       run a script of inputs and queries\n"
+           "  --record FILE       write what the player does as a script that replays the same game\n"
+           "  --autoplay          a bot works the flippers\n"
+           "  --seed N            seed of the random generator\n"
+           "  --settings PATH     settings file (default: $XDG_CONFIG_HOME/korvalo2/settings.json)\n"
+           "  --frames N          stop after N frames\n"
+           "  --screenshot FILE   with --frames: write the last frame as PNG\n"
+           "  --help, --version\n";
+}
+
+bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") o.headless = true;
+        else if (arg == "--fullscreen") o.fullscreen = true;
+        else if (arg == "--autoplay") o.autoplay = true;
+        else if (arg == "--help" || arg == "-h") o.help = true;
+        else if (arg == "--version") o.version = true;
+        else if (arg == "--script") {
+            if (!value(o.script)) return false;
+        } else if (arg == "--record") {
+            if (!value(o.record)) return false;
+        } else if (arg == "--settings") {
+            if (!value(o.settings)) return false;
+        } else if (arg == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (arg == "--seed") {
+            std::uint64_t seed = 0;
+            if (!value(v)) return false;
+            if (!parseNumber(v, seed)) {
+                error = "--seed needs a whole number, not \"" + v + "\"";
+                return false;
+            }
+            o.seed = seed;
+        } else if (arg == "--frames") {
+            long frames = 0;
+            if (!value(v)) return false;
+            if (!parseNumber(v, frames) || frames < 0) {
+                error = "--frames needs a whole number of frames, not \"" + v + "\"";
+                return false;
+            }
+            o.frames = frames;
+        } else {
+            error = "unknown option \"" + arg + "\"";
+            return false;
+        }
+    }
+    if (!o.screenshot.empty() && o.headless) {
+        error = "--screenshot needs a window: leave out --headless (SDL_VIDEODRIVER=offscreen renders without a display)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace korvalo

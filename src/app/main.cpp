@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "app/Runner.h"
+
+int main(int argc, char** argv) { return korvalo::runGame(argc, argv); }

@@ -22,7 +22,8 @@ void Engine::loadScene(int buildIndex) {
         logError("no scene with build index " + std::to_string(buildIndex));
         return;
     }
-    if (inFrame_) pendingScene_ = buildIndex;
+    // Inside a frame or a scene build the switch waits for the end of the frame.
+    if (inFrame_ || building_) pendingScene_ = buildIndex;
     else loadSceneNow(buildIndex);
 }
 
@@ -57,8 +58,11 @@ void Engine::switchTo(int buildIndex) {
     scene_.reset();
     scene_ = std::make_unique<Scene>(buildIndex, it->second.name);
     scene_->beginBuild();
+    building_ = true;
     it->second.build(*scene_);
+    building_ = false;
     scene_->endBuild();
+    if (hooks_.sceneLoaded) hooks_.sceneLoaded(*scene_);
 }
 
 void Engine::runFrame(double realDelta) {

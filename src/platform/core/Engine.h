@@ -65,6 +65,8 @@ struct FrameHooks {
     std::function<void(float interpolation)> draw;
     std::function<void()> present;
     std::function<void()> frameEnd;
+    // A scene was just built (before its first frame): tools add their components here (the autoplay bot).
+    std::function<void(Scene&)> sceneLoaded;
 };
 
 class Engine {
@@ -122,6 +124,7 @@ private:
     std::shared_ptr<LoadOperation> pendingAsync_;
     std::vector<Schedule> schedules_;
     bool inFrame_ = false;
+    bool building_ = false;
 };
 
 Engine& engine();

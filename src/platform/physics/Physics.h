@@ -127,6 +127,7 @@ protected:
 
 private:
     friend class PhysicsScene;
+    friend class RigidBody;
     void create();
     void release();
     FixtureId fixture_{};

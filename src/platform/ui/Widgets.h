@@ -8,11 +8,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Types.h"
+#include "platform/ui/RichText.h"
 
 namespace korvalo {
-
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-                       LowerCenter, LowerRight };
 
 // A text label with rich-text mark-up (<color=orange>, <color=#RRGGBB>, <size=N>, <b>), line breaks and
 // alignment in DejaVu Sans.
@@ -29,6 +27,8 @@ class TextLabel : public Component {
     // Canvas units the text needs on one line per line break (no wrapping): longer text, wider.
     float preferredWidth() const;
     float preferredHeight() const;
+    // The style the renderer lays the text out with, wrapping at `wrapWidth` (0: no wrapping).
+    TextStyle style(float wrapWidth = 0) const;
 };
 
 // A picture or a flat colour filling the rectangle.

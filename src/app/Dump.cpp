@@ -1,0 +1,95 @@
+#include "app/Dump.h"
+
+#include "platform/app/Application.h"
+#include "platform/app/SettingsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/draw/SpriteRenderer.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/UiInput.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/Widgets.h"
+
+namespace korvalo {
+namespace {
+
+std::vector<std::function<void(nlohmann::json&)>>& providers() {
+    static std::vector<std::function<void(nlohmann::json&)>> list;
+    return list;
+}
+
+nlohmann::json colorJson(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+}  // namespace
+
+void addDumpProvider(std::function<void(nlohmann::json&)> provider) { providers().push_back(std::move(provider)); }
+
+nlohmann::json dumpState() {
+    using nlohmann::json;
+    Engine& e = engine();
+    json d;
+    Scene* scene = e.scene();
+    d["scene"] = scene ? scene->buildIndex() : -1;
+    d["frame"] = e.time().frameCount;
+    d["timeScale"] = e.time().timeScale;
+    d["gameTime"] = e.time().gameTime;
+    d["realTime"] = e.time().realTime;
+    if (scene)
+        if (auto* physics = scene->findSystem<PhysicsScene>()) {
+            Vec2 g = physics->gravity();
+            d["gravity"] = {g.x, g.y};
+        }
+    json texts = json::array();
+    if (scene)
+        for (TextLabel* label : scene->findObjectsOfType<TextLabel>())
+            if (label->isActiveAndEnabled() && !label->text.empty()) texts.push_back(plainText(label->text));
+    d["texts"] = texts;
+    d["settings"] = settingsStore().toJson();
+    d["opened"] = app().openedUrls();
+    d["log"] = recentLogLines();
+    for (auto& provider : providers()) provider(d);
+    return d;
+}
+
+std::vector<nlohmann::json> dumpTree() {
+    std::vector<nlohmann::json> out;
+    Scene* scene = engine().scene();
+    if (!scene) return out;
+    scene->forEachObject([&](SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
+        nlohmann::json j;
+        j["path"] = o.path();
+        j["tag"] = o.tag;
+        j["layer"] = o.layer();
+        nlohmann::json components = nlohmann::json::array();
+        for (auto& c : o.components()) components.push_back(c->typeName());
+        j["components"] = components;
+        if (auto* rect = o.getComponent<UiRect>()) {
+            CanvasRect r = rect->canvasRect();
+            j["x"] = r.centre().x;
+            j["y"] = r.centre().y;
+            j["rect"] = {r.x, r.y, r.width, r.height};
+        } else {
+            Vec3 p = o.transform().position();
+            j["x"] = p.x;
+            j["y"] = p.y;
+        }
+        j["rot"] = o.transform().eulerAngles().z;
+        j["scale"] = o.transform().lossyScale().x;
+        if (auto* sprite = o.getComponent<SpriteRenderer>()) {
+            j["picture"] = sprite->picture;
+            j["color"] = colorJson(sprite->color);
+            j["visible"] = sprite->visible && sprite->isActiveAndEnabled();
+        }
+        if (auto* image = o.getComponent<UiImage>()) {
+            if (!image->picture.empty()) j["picture"] = image->picture;
+            j["color"] = colorJson(image->color);
+        }
+        if (auto* label = o.getComponent<TextLabel>()) j["text"] = plainText(label->text);
+        if (auto* button = o.getComponent<Button>()) j["button"] = button->interactable && button->isActiveAndEnabled();
+        out.push_back(std::move(j));
+    });
+    return out;
+}
+
+}  // namespace korvalo

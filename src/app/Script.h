@@ -1,0 +1,41 @@
+#pragma once
+// Scripts of inputs and queries: one command a line, `#` starts a comment, arguments with spaces in double
+// quotes with \n and \" escapes, coordinates in canvas units (1080 x 1920, origin top-left, y down).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace korvalo {
+
+struct ScriptLine {
+    int number = 0;  // 1-based line in the file
+    std::string command;
+    std::vector<std::string> args;
+};
+
+struct Script {
+    std::vector<ScriptLine> lines;
+};
+
+// Splits and checks every line (command names and argument counts and types). On the first bad line returns
+// false with "script:LINE: message" in `error`.
+bool parseScript(const std::string& text, Script& script, std::string& error);
+bool loadScript(const std::string& path, Script& script, std::string& error);
+
+// What running a script needs from the runner.
+struct ScriptHost {
+    std::function<void()> frame;                              // run one frame
+    std::function<bool(const std::string& path)> screenshot;  // false: not possible (headless)
+    std::function<void(const std::string& line)> output;      // dump and tree lines (standard output)
+};
+
+// Runs the script. Returns 0 when it ends or quits, 2 on a failing line with "script:LINE: message" in `error`.
+int runScript(const Script& script, const ScriptHost& host, std::string& error);
+
+}  // namespace korvalo
+
+namespace korvalo {
+// Moves the ball in play (installed by the match scenes); false when no ball is in play.
+std::function<bool(float x, float y, float vx, float vy)>& placeBallHandler();
+}  // namespace korvalo

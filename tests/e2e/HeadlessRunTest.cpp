@@ -1,0 +1,89 @@
+// The korvalo2 binary run headless: command line, scripts, dumps and the settings file.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/RunGame.h"
+
+namespace korvalo {
+namespace {
+
+using test::runGame;
+
+TEST(HeadlessRun, BadCommandLinesStopWithAClearMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "--frames needs a whole number"},
+        {{"--seed", "-3"}, "--seed needs a whole number"},
+        {{"--headless", "--script", "/nonexistent/korvalo.script"}, "cannot read the script"},
+    };
+    for (const Case& c : cases) {
+        auto r = runGame(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args[0];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    auto help = runGame({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    auto version = runGame({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("korvalo2 ", 0), 0u);
+}
+
+TEST(HeadlessRun, ABadScriptLineReportsItsLineNumber) {
+    test::TempDir dir;
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"wait 1\n# fine\nwiat 3\n", "script:3: unknown command \"wiat\""},
+        {"tap 10\n", "script:1: tap takes 2 arguments, not 1"},
+        {"wait 2\nkey sideways\n", "script:2: key: \"sideways\" is not"},
+        {"type \"unclosed\n", "script:1: a quoted argument has no closing quote"},
+        {"wait 1\nclick-text \"NO SUCH BUTTON\"\n", "script:2: no active button reads \"NO SUCH BUTTON\""},
+        {"set-setting int volume loud\n", "script:1: set-setting: \"loud\" is not a int"},
+    };
+    for (const Case& c : cases) {
+        dir.write("s.script", c.script);
+        auto r = runGame({"--headless", "--settings", dir.file("settings.json"), "--script", dir.file("s.script")});
+        EXPECT_EQ(r.exitCode, 2) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(HeadlessRun, ScriptsDriveTheClockAndTheSettingsStore) {
+    test::TempDir dir;
+    dir.write("s.script",
+              "set-setting int SoundVolume 7\n"
+              "set-setting string TeamName \"Two  Spaces \\\"Q\\\"\"\n"
+              "wait 120\n"
+              "dump\n"
+              "quit\n"
+              "wait 999\n");
+    auto r = runGame({"--headless", "--seed", "5", "--settings", dir.file("settings.json"), "--script",
+                      dir.file("s.script")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto d = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
+    EXPECT_EQ(d["frame"], 120);
+    EXPECT_NEAR(d["gameTime"].get<double>(), 2.0, 1e-6);
+    EXPECT_EQ(d["scene"], 2);  // the loader went on to the match
+    EXPECT_EQ(d["settings"]["SoundVolume"], 7);
+    EXPECT_EQ(d["settings"]["TeamName"], "Two  Spaces \"Q\"");
+    ASSERT_TRUE(d.contains("gravity"));
+    EXPECT_NEAR(d["gravity"][1].get<double>(), -9.81, 1e-4);
+
+    // The store was saved: a second run reads it back.
+    dir.write("t.script", "dump\n");
+    auto again = runGame({"--headless", "--settings", dir.file("settings.json"), "--script", dir.file("t.script")});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(nlohmann::json::parse(again.out)["settings"]["SoundVolume"], 7);
+}
+
+}  // namespace
+}  // namespace korvalo
