@@ -112,6 +112,18 @@ TEST(FontCache, RepeatedLabelsReuseGlyphsAndFonts) {
     EXPECT_EQ(renderText(layoutText("GOAL ! ! !", TextStyle{})).rgba, before.rgba);
 }
 
+TEST(FontCache, StaysBoundedWhenTheWindowPassesThroughManySizes) {
+    FontLibrary& library = FontLibrary::instance();
+    TextLayout early = layoutText("Loading . . .", TextStyle{}, 1);
+    Image earlyImage = renderText(early);
+    for (int percent = 30; percent <= 200; ++percent) {
+        layoutText("Loading . . .", TextStyle{}, static_cast<float>(percent) / 100);
+        EXPECT_LE(library.openFontCount(), kMaxOpenFonts + 1);
+        EXPECT_LE(library.cachedGlyphCount(), kMaxCachedGlyphs + 64);
+    }
+    EXPECT_EQ(renderText(early).rgba, earlyImage.rgba);
+}
+
 TEST(FontCache, GlyphsAreRasterisedAtTheAskedPixelSize) {
     FontLibrary& library = FontLibrary::instance();
     FontHandle small = library.open(FontFace::Regular, 20), large = library.open(FontFace::Regular, 80);

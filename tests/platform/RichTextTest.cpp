@@ -245,6 +245,12 @@ TEST(RichTextLayout, WrapsAtTheWidthWithoutLosingText) {
     EXPECT_EQ(words.lineText(0), "Too easy? INCREASE") << "breaks between words, dropping the space";
     EXPECT_EQ(words.lineText(1), "diffculty level");
     EXPECT_EQ(layoutText("GOAL ! ! !", wide).lines.size(), 1u);
+
+    TextStyle narrow = style();
+    narrow.wrapWidth = preferredWidth("GOLDEN GOAL", style()) + 1;
+    TextLayout together = layoutText("rule GOLDEN\u00A0GOAL", narrow);
+    ASSERT_EQ(together.lines.size(), 2u);
+    EXPECT_EQ(together.lineText(0), "rule") << "a no-break space does not break";
 }
 
 TEST(RichTextLayout, LineBreaksStartNewLinesAndKeepTheirSpaces) {

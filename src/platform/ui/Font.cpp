@@ -149,6 +149,11 @@ bool FontLibrary::hasGlyph(FontFace face, char32_t codepoint) {
     return font && TTF_GlyphIsProvided32(font.font, codepoint) != 0;
 }
 
+void FontLibrary::trim() {
+    if (fonts_.size() > kMaxOpenFonts) closeFonts();
+    if (glyphs_.size() > kMaxCachedGlyphs) clearGlyphCache();
+}
+
 void FontLibrary::clearGlyphCache() { glyphs_.clear(); }
 
 void FontLibrary::closeFonts() {
@@ -160,6 +165,7 @@ void FontLibrary::closeFonts() {
 std::vector<char32_t> missingGlyphs(std::string_view text, FontFace face) {
     FontLibrary& library = FontLibrary::instance();
     std::scoped_lock lock(library.mutex());
+    library.trim();
     std::vector<char32_t> missing;
     for (char32_t cp : decodeUtf8(text)) {
         if (cp < 0x20 || cp == 0x7F) continue;

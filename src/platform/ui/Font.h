@@ -29,6 +29,11 @@ constexpr FontFace fontFace(bool bold, bool italic) {
 constexpr int kMinFontPixels = 1;
 constexpr int kMaxFontPixels = 1024;
 
+// What the library keeps at most before it starts afresh: a window dragged through many sizes would otherwise
+// open a face and rasterise every glyph anew for each of them.
+constexpr std::size_t kMaxOpenFonts = 48;
+constexpr std::size_t kMaxCachedGlyphs = 16384;
+
 // One rasterised glyph: its coverage (0..255, the glyph's ink trimmed to its bounding box) and where that box
 // sits relative to the pen position on the baseline.
 struct Glyph {
@@ -85,6 +90,9 @@ class FontLibrary {
     // Whether the face has a real glyph for the code point rather than its "missing" box.
     bool hasGlyph(FontFace face, char32_t codepoint);
 
+    // Closes every font or empties the glyph cache when either holds more than its limit above. Called
+    // between uses (it voids handles), as layoutText() does before it starts.
+    void trim();
     // Empties the glyph cache; fonts stay open.
     void clearGlyphCache();
     // Closes every font and empties the glyph cache; handles given out before are void.

@@ -201,7 +201,7 @@ std::vector<SourceLine> shape(const std::vector<RichSpan>& spans, std::vector<Fo
             item.x = pen;
             item.advance = item.glyph->advance * (tab ? kTabSpaces : 1);
             item.run = runIndex;
-            item.space = cp == ' ' || cp == 0xA0 || cp == 0x3000;
+            item.space = cp == ' ';  // a no-break space (U+00A0) keeps its words together
             pen += item.advance;
             lines.back().items.push_back(std::move(item));
             previousFont = run.font.font;
@@ -431,6 +431,7 @@ TextLayout layoutText(std::string_view markup, const TextStyle& style, float sca
 
     FontLibrary& library = FontLibrary::instance();
     std::scoped_lock lock(library.mutex());
+    library.trim();
     SpanStyle base{style.color, style.fontSize, style.bold, style.italic};
     std::vector<RichSpan> spans =
         style.richText ? parseRichText(markup, base) : std::vector<RichSpan>{{std::string(markup), base}};

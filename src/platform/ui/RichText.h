@@ -2,7 +2,8 @@
 // Text of the UI: rich-text mark-up, line layout and drawing into an image.
 //
 // Mark-up, as the labels of the game's texts carry it:
-//   <color=orange> ... </color>, <color=#RRGGBB>, <color=#RRGGBBAA> (also #RGB, #RGBA; named colours below)
+//   <color=orange> ... </color>, <color=#RRGGBB>, <color=#RRGGBBAA> (also #RGB, #RGBA; names as in
+//                           parseRichTextColor); the span takes that colour and alpha instead of the label's
 //   <size=N> ... </size>    N in canvas units, like the label's own font size
 //   <b> ... </b>, <i> ... </i>
 // Tags nest, and each needs its closing tag. A tag that is unknown, malformed, never closed or closed out of
@@ -20,20 +21,9 @@
 #include "platform/core/Types.h"
 #include "platform/draw/Image.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Widgets.h"  // TextAlign, shared with the label component
 
 namespace korvalo {
-
-enum class TextAlign {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-};
 
 // What happens to lines below the bottom of the label's rectangle.
 enum class TextOverflow {
@@ -120,7 +110,9 @@ float preferredWidth(std::string_view markup, const TextStyle& style, float scal
 // Height in canvas units of all lines, wrapped at the style's wrap width.
 float preferredHeight(std::string_view markup, const TextStyle& style, float scale = 1);
 
-// The block as a tight image, pixelWidth x pixelHeight, transparent around the glyphs (straight alpha).
+// The block as a tight image, pixelWidth x pixelHeight, transparent around the glyphs (straight alpha). Ink
+// that reaches past the pen box (the hook of a leading "j", the top of a slanted last letter) is cut at the
+// edge.
 Image renderText(const TextLayout& layout);
 // The text in a rectangle of that pixel size, placed by the layout's alignment (and cut by its overflow
 // rule).
