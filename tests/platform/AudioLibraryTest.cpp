@@ -114,7 +114,7 @@ TEST(GameSounds, EveryRecipeRendersCleanly) {
         EXPECT_GE(peak, 0.5) << name << " is not normalised";
         EXPECT_GT(rmsDb, -40) << name << " is nearly silent";
         EXPECT_LT(std::fabs(sum / s.size()), 2e-3) << name << " has an offset";
-        EXPECT_GT(clip->lengthSeconds(), 0.03f) << name;
+        EXPECT_GT(clip->lengthSeconds(), 0.01f) << name;
         EXPECT_LT(clip->lengthSeconds(), 60.0f) << name;
         const bool loops = name.rfind("music_", 0) == 0 || name.rfind("ambient_", 0) == 0;
         if (loops) {

@@ -309,21 +309,38 @@ float sweepAt(float from, float to, bool exponential, float u) {
     return exponential ? from * std::pow(to / from, u) : from + (to - from) * u;
 }
 
-// Envelope level at t seconds after the note's start, for a gate of the given length.
-float envelopeAt(const Envelope& env, float gate, float t) {
-    auto held = [&env](float time) {
-        if (time < env.attack) return time / env.attack;
-        time -= env.attack;
-        if (time < env.decay) {
-            const float rest = 1.0f - time / env.decay;
-            return env.sustain + (1.0f - env.sustain) * rest * rest;
-        }
-        return env.sustain;
-    };
-    if (t < gate) return held(t);
-    if (env.release <= 0.0f) return 0.0f;
-    const float rest = 1.0f - (t - gate) / env.release;
-    return rest > 0.0f ? held(gate) * rest * rest : 0.0f;
+// Multiplies a voice by its envelope, segment by segment (attack, decay, sustain, release) so that each inner
+// loop is a plain multiply the compiler can vectorise. gate: seconds until the release starts.
+void applyEnvelope(const Envelope& env, float gate, float gain, float* data, size_t frames) {
+    auto toFrames = [frames](float seconds) { return std::min(frames, static_cast<size_t>(std::max(0.0f, seconds) * kRate)); };
+    const size_t attackEnd = toFrames(std::min(env.attack, gate));
+    const size_t decayEnd = toFrames(std::min(env.attack + env.decay, gate));
+    const size_t gateEnd = toFrames(gate);
+    const size_t releaseEnd = toFrames(gate + env.release);
+    const float attackStep = env.attack > 0.0f ? 1.0f / (env.attack * kRate) : 0.0f;
+    const float decayStep = env.decay > 0.0f ? 1.0f / (env.decay * kRate) : 0.0f;
+    size_t i = 0;
+    for (; i < attackEnd; ++i) data[i] *= gain * static_cast<float>(i) * attackStep;
+    const size_t decayStart = i;
+    for (; i < decayEnd; ++i) {
+        const float rest = 1.0f - static_cast<float>(i - decayStart) * decayStep;
+        data[i] *= gain * (env.sustain + (1.0f - env.sustain) * rest * rest);
+    }
+    // The level the gate ends at: the sustain, or wherever attack or decay had got to when the gate closed.
+    float held = env.sustain;
+    if (gateEnd <= attackEnd && env.attack > 0.0f) held = static_cast<float>(gateEnd) * attackStep;
+    else if (gateEnd <= decayEnd && env.decay > 0.0f) {
+        const float rest = 1.0f - static_cast<float>(gateEnd - decayStart) * decayStep;
+        held = env.sustain + (1.0f - env.sustain) * rest * rest;
+    }
+    for (; i < gateEnd; ++i) data[i] *= gain * held;
+    const size_t releaseStart = i;
+    const float releaseStep = env.release > 0.0f ? 1.0f / (env.release * kRate) : 0.0f;
+    for (; i < releaseEnd; ++i) {
+        const float rest = 1.0f - static_cast<float>(i - releaseStart) * releaseStep;
+        data[i] *= gain * held * rest * rest;
+    }
+    for (; i < frames; ++i) data[i] = 0.0f;
 }
 
 struct Scratch {
@@ -483,12 +500,12 @@ void renderVoice(const LayerDef& layer, const VoiceParams& voice, Bus& bus, Rng&
     float* data = scratch.wave.data();
     for (const FilterDef& filter : layer.filters) applyFilter(filter, data, frames, duration);
 
-    for (size_t i = 0; i < frames; ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        float level = envelopeAt(layer.env, voice.length, t) * voice.gain;
-        if (layer.tremolo.depth > 0.0f)
-            level *= 1.0f - layer.tremolo.depth * (0.5f - 0.5f * fastSin(std::fmod(layer.tremolo.rate * t + 0.25f, 1.0f)));
-        data[i] *= level;
+    applyEnvelope(layer.env, voice.length, voice.gain, data, frames);
+    if (layer.tremolo.depth > 0.0f) {
+        for (size_t i = 0; i < frames; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            data[i] *= 1.0f - layer.tremolo.depth * (0.5f - 0.5f * fastSin(std::fmod(layer.tremolo.rate * t + 0.25f, 1.0f)));
+        }
     }
     if (layer.wobble.depth > 0.0f && layer.wobble.rate > 0.0f) applyWobble(layer.wobble, data, frames, rng);
     if (layer.drive > 0.0f) {
@@ -703,38 +720,40 @@ void applyReverb(const json& reverb, Bus& bus) {
     const float mix = number(reverb, "mix", 0.2f, 0.0f, 1.0f);
     const float size = number(reverb, "size", 0.7f, 0.0f, 0.97f);
     const float damp = number(reverb, "damp", 0.4f, 0.0f, 0.99f);
+    bus.ensureFrames(bus.frames() + static_cast<size_t>((0.3f + 2.5f * size) * kRate));
     const size_t frames = bus.frames();
-    bus.ensureFrames(frames + static_cast<size_t>((0.3f + 2.5f * size) * kRate));
-    const int channels = bus.channels;
-    constexpr int kCombs[4] = {1214, 1293, 1390, 1476};
-    constexpr int kAllPasses[2] = {605, 480};
-    for (int c = 0; c < channels; ++c) {
-        const int spread = c * 25;
-        std::vector<float> combs[4], allPasses[2];
-        size_t combCursor[4] = {0, 0, 0, 0}, allCursor[2] = {0, 0};
-        float combState[4] = {0, 0, 0, 0};
-        for (int k = 0; k < 4; ++k) combs[k].assign(static_cast<size_t>(kCombs[k] + spread), 0.0f);
-        for (int k = 0; k < 2; ++k) allPasses[k].assign(static_cast<size_t>(kAllPasses[k] + spread), 0.0f);
-        for (size_t i = 0; i < bus.frames(); ++i) {
-            float& sample = bus.data[i * channels + c];
-            const float input = sample * 0.25f;
-            float wet = 0.0f;
-            for (int k = 0; k < 4; ++k) {
-                float& delayed = combs[k][combCursor[k]];
-                combState[k] = delayed * (1.0f - damp) + combState[k] * damp;
-                wet += delayed;
-                delayed = input + combState[k] * size;
-                if (++combCursor[k] == combs[k].size()) combCursor[k] = 0;
+    const auto channels = static_cast<size_t>(bus.channels);
+    constexpr size_t kCombs[4] = {1214, 1293, 1390, 1476};
+    constexpr size_t kAllPasses[2] = {605, 480};
+    std::vector<float> input(frames), wet(frames), line;
+    for (size_t c = 0; c < channels; ++c) {
+        const size_t spread = c * 25;
+        for (size_t i = 0; i < frames; ++i) input[i] = bus.data[i * channels + c] * 0.25f;
+        std::fill(wet.begin(), wet.end(), 0.0f);
+        // One pass per comb and per all-pass keeps each filter's state in registers.
+        for (size_t length : kCombs) {
+            line.assign(length + spread, 0.0f);
+            float state = 0.0f;
+            size_t cursor = 0;
+            for (size_t i = 0; i < frames; ++i) {
+                const float delayed = line[cursor];
+                state = delayed * (1.0f - damp) + state * damp;
+                wet[i] += delayed;
+                line[cursor] = input[i] + state * size;
+                if (++cursor == line.size()) cursor = 0;
             }
-            for (int k = 0; k < 2; ++k) {
-                float& delayed = allPasses[k][allCursor[k]];
-                const float out = delayed - wet;
-                delayed = wet + delayed * 0.5f;
-                wet = out;
-                if (++allCursor[k] == allPasses[k].size()) allCursor[k] = 0;
-            }
-            sample += mix * wet;
         }
+        for (size_t length : kAllPasses) {
+            line.assign(length + spread, 0.0f);
+            size_t cursor = 0;
+            for (size_t i = 0; i < frames; ++i) {
+                const float delayed = line[cursor];
+                line[cursor] = wet[i] + delayed * 0.5f;
+                wet[i] = delayed - wet[i];
+                if (++cursor == line.size()) cursor = 0;
+            }
+        }
+        for (size_t i = 0; i < frames; ++i) bus.data[i * channels + c] += mix * wet[i];
     }
 }
 
