@@ -21,7 +21,7 @@
 #include "platform/core/Types.h"
 #include "platform/draw/Image.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/Widgets.h"  // TextAlign, shared with the label component
+#include "platform/ui/TextAlign.h"
 
 namespace korvalo {
 

@@ -1,0 +1,116 @@
+// Bodies, colliders and hinges on scene objects: events reach the components after each step, layers follow
+// the object, transforms and bodies stay in step.
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
+#include "support/HeadlessEngine.h"
+
+namespace korvalo {
+namespace {
+
+class ZoneCounter : public Component {
+    K_COMPONENT(ZoneCounter)
+    int enters = 0, stays = 0, exits = 0, hits = 0;
+    Vec2 lastHitVelocity;
+    void onTriggerEnter(Collider&) override { ++enters; }
+    void onTriggerStay(Collider&) override { ++stays; }
+    void onTriggerExit(Collider&) override { ++exits; }
+    void onCollisionBegin(const Collision& c) override {
+        ++hits;
+        lastHitVelocity = c.otherVelocity;
+    }
+};
+
+SceneObject& makeBall(Scene& s, Vec2 at, int layer) {
+    SceneObject& ball = s.create("ball");
+    ball.setLayer(layer);
+    ball.transform().setLocalPosition({at.x, at.y});
+    auto& rb = ball.addComponent<RigidBody>();
+    rb.bullet = true;
+    rb.gravityScale = 0;
+    ball.addComponent<CircleCollider>().radius = 0.3f;
+    return ball;
+}
+
+TEST(PhysicsComponents, TriggerStayEveryStepAndExitWhenLeaving) {
+    test::HeadlessEngine e;
+    Scene& s = e.load([](Scene& scene) {
+        SceneObject& zone = scene.create("zone");
+        auto& box = zone.addComponent<BoxCollider>();
+        box.size = {2, 2};
+        box.isTrigger = true;
+        zone.addComponent<ZoneCounter>();
+        makeBall(scene, {0, 0}, 0);
+    });
+    auto* counter = s.find("zone")->getComponent<ZoneCounter>();
+    e.frames(5);  // ten steps inside the zone
+    EXPECT_EQ(counter->enters, 1);
+    EXPECT_EQ(counter->stays, 9);
+    s.find("ball")->getComponent<RigidBody>()->setPosition({0, 6});
+    e.frames(1);
+    EXPECT_EQ(counter->exits, 1);
+    EXPECT_EQ(counter->stays, 9);
+}
+
+TEST(PhysicsComponents, FastBallCrossingAThinZoneIsReportedAndTheTransformFollowsTheBody) {
+    test::HeadlessEngine e;
+    Scene& s = e.load([](Scene& scene) {
+        SceneObject& zone = scene.create("zone");
+        zone.transform().setLocalPosition({0, -3});
+        auto& box = zone.addComponent<BoxCollider>();
+        box.size = {4, 0.05f};
+        box.isTrigger = true;
+        zone.addComponent<ZoneCounter>();
+        makeBall(scene, {0, 0}, 0);
+    });
+    s.find("ball")->getComponent<RigidBody>()->setVelocity({0, -60});
+    e.frames(5);
+    EXPECT_EQ(s.find("zone")->getComponent<ZoneCounter>()->enters, 1);
+    EXPECT_LT(s.find("ball")->transform().position().y, -4.0f);
+}
+
+TEST(PhysicsComponents, LayerChangeOnTheObjectTakesEffectOnTheNextStep) {
+    test::HeadlessEngine e;
+    Scene& s = e.load([](Scene& scene) {
+        scene.system<PhysicsScene>().setLayersCollide(15, 0, false);
+        SceneObject& wall = scene.create("wall");
+        wall.transform().setLocalPosition({0, -2});
+        wall.addComponent<BoxCollider>().size = {6, 0.2f};
+        wall.addComponent<ZoneCounter>();
+        makeBall(scene, {0, 0}, 8);
+    });
+    SceneObject* ball = s.find("ball");
+    ball->setLayer(15);
+    ball->getComponent<RigidBody>()->setVelocity({0, -20});
+    e.frames(10);
+    EXPECT_LT(ball->transform().position().y, -3.0f);  // passed through
+    EXPECT_EQ(s.find("wall")->getComponent<ZoneCounter>()->hits, 0);
+    ball->setLayer(8);
+    ball->getComponent<RigidBody>()->setPosition({0, 0});
+    ball->getComponent<RigidBody>()->setVelocity({0, -20});
+    e.frames(10);
+    EXPECT_GT(ball->transform().position().y, -2.0f);  // stopped by the wall
+    EXPECT_EQ(s.find("wall")->getComponent<ZoneCounter>()->hits, 1);
+    EXPECT_NEAR(s.find("wall")->getComponent<ZoneCounter>()->lastHitVelocity.y, -20, 0.5);
+}
+
+TEST(PhysicsComponents, DestroyedBallLeavesTheWorldAtOnce) {
+    test::HeadlessEngine e;
+    Scene& s = e.load([](Scene& scene) {
+        SceneObject& zone = scene.create("zone");
+        auto& box = zone.addComponent<BoxCollider>();
+        box.size = {2, 2};
+        box.isTrigger = true;
+        zone.addComponent<ZoneCounter>();
+        makeBall(scene, {0, 3}, 0);
+    });
+    SceneObject* ball = s.find("ball");
+    s.destroy(*ball);
+    e.frames(3);
+    EXPECT_EQ(s.findSystem<PhysicsScene>()->world().bodyCount(), 1);  // the zone's own fixed body
+    EXPECT_EQ(loggedErrorCount(), 0);
+}
+
+}  // namespace
+}  // namespace korvalo
