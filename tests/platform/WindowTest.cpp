@@ -309,6 +309,13 @@ TEST_F(OffscreenWindow, FilledRectanglesBlendAndStaleTexturesDrawNothing) {
     const Image updated = frame([&](Renderer& r) { r.drawTexture(quad(reused, {270, 500}, {100, 100})); });
     expectNear(rgbAt(updated, {270, 500}), kGreen, 0, "updated texture with a new size");
     EXPECT_FALSE(renderer().update(tex, stripes(4, 4, {kGreen})));
+
+    // An opaque texture updated with transparent pixels blends again.
+    Image clear = stripes(16, 4, {kGreen});
+    for (std::size_t i = 3; i < clear.rgba.size(); i += 4) clear.rgba[i] = 0;
+    EXPECT_TRUE(renderer().update(reused, clear));
+    const Image hidden = frame([&](Renderer& r) { r.drawTexture(quad(reused, {270, 500}, {100, 100})); });
+    expectNear(rgbAt(hidden, {270, 500}), kGrey, 0, "a transparent texture shows what is below");
 }
 
 TEST(HeadlessWindow, KeepsTheBookkeepingOfARealWindowAndDrawsNothing) {

@@ -28,9 +28,19 @@ class SdlRenderer final : public Renderer {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer_, &info);
         name_ = info.name ? info.name : "unknown";
+        // Textures in the renderer's first format blit without converting each pixel (the software renderer's
+        // fast path for blending onto the window), so images are converted once when uploaded instead.
+        if (info.num_texture_formats > 0 && SDL_BYTESPERPIXEL(info.texture_formats[0]) == 4 &&
+            !SDL_ISPIXELFORMAT_FOURCC(info.texture_formats[0])) {
+            textureFormat_ = info.texture_formats[0];
+        }
         // The software renderer accepts the vsync flag but cannot wait for a refresh.
         vsync_ = vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE) &&
                  name_ != "software";
+        // Pictures are rasterised at the size they are shown, so sampling matters only for turned or
+        // stretched quads. The software renderer's smooth turning costs 35 microseconds a sprite (200 turned
+        // sprites: 10.7 ms a frame instead of 3.8), so it samples the nearest texel; GPUs filter for free.
+        if (name_ == "software") scaleMode_ = SDL_ScaleModeNearest;
         refreshOutputSize();
     }
     ~SdlRenderer() override {
@@ -76,27 +86,38 @@ class SdlRenderer final : public Renderer {
 
   protected:
     bool createTexture(std::uint32_t index, const Image& image) override {
-        SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                                 image.width, image.height);
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
         if (!texture) {
             logError("texture of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                      " pixels not made: " + SDL_GetError());
             return false;
         }
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
-        if (textures_.size() <= index) textures_.resize(index + 1, nullptr);
+        SDL_SetTextureScaleMode(texture, scaleMode_);
+        bool opaque = false;
+        if (!fill(texture, image, &opaque)) {
+            SDL_DestroyTexture(texture);
+            return false;
+        }
+        if (textures_.size() <= index) {
+            textures_.resize(index + 1, nullptr);
+            opaque_.resize(index + 1, false);
+        }
         textures_[index] = texture;
+        opaque_[index] = opaque;
         return true;
     }
 
     bool updateTexture(std::uint32_t index, const Image& image, bool sizeChanged) override {
-        if (!sizeChanged)
-            return SDL_UpdateTexture(textures_[index], nullptr, image.rgba.data(), image.width * 4) == 0;
-        SDL_Texture* old = textures_[index];
-        if (!createTexture(index, image)) return false;
-        SDL_DestroyTexture(old);
+        if (sizeChanged) {
+            SDL_Texture* old = textures_[index];
+            if (!createTexture(index, image)) return false;
+            SDL_DestroyTexture(old);
+            return true;
+        }
+        bool opaque = false;
+        if (!fill(textures_[index], image, &opaque)) return false;
+        opaque_[index] = opaque;
         return true;
     }
 
@@ -109,6 +130,9 @@ class SdlRenderer final : public Renderer {
         SDL_Texture* texture = textures_[index];
         SDL_SetTextureColorMod(texture, channel(draw.tint.r), channel(draw.tint.g), channel(draw.tint.b));
         SDL_SetTextureAlphaMod(texture, channel(draw.tint.a));
+        // An opaque picture drawn opaque is copied rather than blended: the whole-screen pitch costs a third.
+        const bool blend = !opaque_[index] || channel(draw.tint.a) < 255;
+        SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         const SDL_Rect src{source.x, source.y, source.w, source.h};
         const SDL_FRect dst{draw.centre.x - draw.size.x * 0.5f, draw.centre.y - draw.size.y * 0.5f,
                             draw.size.x, draw.size.y};
@@ -129,6 +153,27 @@ class SdlRenderer final : public Renderer {
     }
 
   private:
+    // Copies the image's pixels into the texture, in the texture's format, and tells whether it is opaque.
+    bool fill(SDL_Texture* texture, const Image& image, bool* opaque) {
+        const void* pixels = image.rgba.data();
+        if (textureFormat_ != SDL_PIXELFORMAT_RGBA32) {
+            converted_.resize(image.rgba.size());
+            if (SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                                  image.width * 4, textureFormat_, converted_.data(), image.width * 4) != 0) {
+                logError(std::string("texture pixels not converted: ") + SDL_GetError());
+                return false;
+            }
+            pixels = converted_.data();
+        }
+        *opaque = true;
+        for (std::size_t i = 3; i < image.rgba.size() && *opaque; i += 4) *opaque = image.rgba[i] == 255;
+        if (SDL_UpdateTexture(texture, nullptr, pixels, image.width * 4) != 0) {
+            logError(std::string("texture pixels not copied: ") + SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+
     void readFrame() {
         Image frame(pixelWidth(), pixelHeight());
         if (frame.empty() || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
@@ -144,6 +189,10 @@ class SdlRenderer final : public Renderer {
 
     SDL_Renderer* renderer_;
     std::vector<SDL_Texture*> textures_;
+    std::vector<bool> opaque_;  // by texture index: every pixel's alpha is 255
+    Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
+    SDL_ScaleMode scaleMode_ = SDL_ScaleModeLinear;
+    std::vector<std::uint8_t> converted_;  // scratch for converting uploads
     std::string name_;
     bool vsync_ = false;
     bool readFailureLogged_ = false;

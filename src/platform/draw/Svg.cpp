@@ -214,6 +214,11 @@ void PictureCache::clear() {
     workDone_.notify_all();
 }
 
+void PictureCache::forget(const std::string& path, int width, int height) {
+    std::lock_guard lock(mutex_);
+    slots_.erase(Key{path, width, height});
+}
+
 std::size_t PictureCache::size() const {
     std::lock_guard lock(mutex_);
     return slots_.size();

@@ -64,6 +64,8 @@ class PictureCache {
     // Forgets every picture and drops queued prefetches; call it when the window's pixel size changes.
     // Problems already logged are not logged again.
     void clear();
+    // Drops one picture, once its pixels are kept elsewhere (a texture); references to it become invalid.
+    void forget(const std::string& path, int width, int height);
     // Pictures held (finished or being rasterised).
     std::size_t size() const;
 

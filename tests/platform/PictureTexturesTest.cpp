@@ -1,0 +1,45 @@
+// Picture textures follow the window's pixel size so that pictures are rasterised for the size they are
+// shown.
+#include <gtest/gtest.h>
+
+#include "platform/DrawTestFiles.h"
+#include "platform/core/Log.h"
+#include "platform/draw/PictureTextures.h"
+#include "platform/draw/Window.h"
+
+using namespace korvalo;
+
+TEST(PictureTextures, OneTexturePerPictureAndSizeRemadeWhenTheWindowSizeChanges) {
+    testfiles::TempFolder folder;
+    const std::string ball =
+        folder.write("ball.svg", testfiles::svgDocument(10, "<circle cx='5' cy='5' r='5' fill='#fff'/>"));
+    auto window = openHeadlessWindow();
+    Renderer& renderer = window->renderer();
+    PictureCache pictures(1);
+    PictureTextures textures(renderer, pictures);
+
+    const TextureId first = textures.get(ball, 58, 58);
+    ASSERT_TRUE(renderer.isValid(first));
+    EXPECT_EQ(renderer.textureSize(first).width, 58);
+    EXPECT_EQ(textures.get(ball, 58, 58), first);
+    const TextureId bigger = textures.get(ball, 116, 116);
+    EXPECT_NE(bigger, first);
+    EXPECT_EQ(renderer.textureCount(), 2u);
+    EXPECT_EQ(pictures.size(), 0u) << "uploaded pixels are not kept twice";
+
+    window->setSize(540, 960);
+    const TextureId afterResize = textures.get(ball, 29, 29);
+    EXPECT_FALSE(renderer.isValid(first)) << "textures for the old size are freed";
+    EXPECT_FALSE(renderer.isValid(bigger));
+    EXPECT_TRUE(renderer.isValid(afterResize));
+    EXPECT_EQ(renderer.textureCount(), 1u);
+
+    // A missing picture still gives a texture to draw, of the size asked for.
+    clearLogRing();
+    const TextureId missing = textures.get(folder.path("gone.svg"), 20, 30);
+    EXPECT_EQ(renderer.textureSize(missing).height, 30);
+    EXPECT_EQ(loggedErrorCount(), 1);
+
+    textures.clear();
+    EXPECT_EQ(renderer.textureCount(), 0u);
+}
