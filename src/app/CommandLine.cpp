@@ -76,6 +76,10 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
             return false;
         }
     }
+    if (!o.record.empty()) {
+        error = "--record is not available in this build yet";
+        return false;
+    }
     if (!o.screenshot.empty() && o.headless) {
         error = "--screenshot needs a window: leave out --headless (SDL_VIDEODRIVER=offscreen renders without a display)";
         return false;
