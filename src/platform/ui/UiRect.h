@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Types.h"
+#include "platform/draw/Camera.h"  // kCanvasWidth, kCanvasHeight
 
 namespace korvalo {
 
@@ -14,9 +15,6 @@ struct CanvasRect {
     bool contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
     Vec2 centre() const { return {x + width / 2, y + height / 2}; }
 };
-
-constexpr float kCanvasWidth = 1080;
-constexpr float kCanvasHeight = 1920;
 
 class UiRect : public Component {
     K_COMPONENT(UiRect)
