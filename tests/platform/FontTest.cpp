@@ -155,19 +155,22 @@ TEST(FontFiles, WithoutTheFontTextShowsNothingAndIsLoggedOnce) {
     EXPECT_EQ(loggedErrorCount(), errors + 1) << "one line for the missing file, none for each label";
 }
 
-TEST(FontFiles, AMissingBoldFaceFallsBackToRegular) {
+TEST(FontFiles, AMissingOrDamagedFaceFallsBackToRegular) {
     auto folder = std::filesystem::temp_directory_path() / ("korvalo-fonts-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(FontLibrary::instance().fontDirectory() + "/DejaVuSans.ttf",
                                folder / "DejaVuSans.ttf", std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(folder / "DejaVuSans-Bold.ttf") << "not a font";
     {
         FontFolder use(folder.string());
         int errors = loggedErrorCount();
-        Image bold = renderText(layoutText("<b>GOAL</b>", TextStyle{}));
         Image regular = renderText(layoutText("GOAL", TextStyle{}));
-        EXPECT_EQ(bold.rgba, regular.rgba);
-        EXPECT_TRUE(hasInk(bold));
-        EXPECT_EQ(loggedErrorCount(), errors + 1);
+        EXPECT_TRUE(hasInk(regular));
+        EXPECT_EQ(renderText(layoutText("<b>GOAL</b>", TextStyle{})).rgba, regular.rgba);
+        EXPECT_EQ(renderText(layoutText("<i>GOAL</i> <b>GOAL</b>", TextStyle{})).rgba,
+                  renderText(layoutText("GOAL GOAL", TextStyle{})).rgba);
+        EXPECT_EQ(loggedErrorCount(), errors + 2)
+            << "the damaged bold and the missing oblique file, once each";
     }
     std::filesystem::remove_all(folder);
 }

@@ -105,10 +105,13 @@ class FontLibrary {
 
   private:
     std::shared_ptr<const Glyph> rasterise(const FontHandle& font, char32_t codepoint);
+    // The face's file, read once; nullptr with the reason when it cannot be read.
+    const std::vector<char>* fileBytes(FontFace face, std::string& problem);
 
     std::string directory_;
     bool ttfReady_ = false;
-    bool faceMissing_[4] = {};                                                // per FontFace, once logged
+    std::vector<char> fileBytes_[4];  // per FontFace; fonts of every size read from these
+    bool faceMissing_[4] = {};        // per FontFace, once logged
     std::unordered_map<std::uint32_t, FontHandle> fonts_;                     // key: face, size
     std::unordered_map<std::uint64_t, std::shared_ptr<const Glyph>> glyphs_;  // key: face, size, code point
     std::mutex mutex_;
