@@ -181,6 +181,22 @@ TEST_F(OffscreenWindow, OddWindowKeepsCentredPortraitViewWithBlackBars) {
     EXPECT_LT(renderer().pixelToCanvas({5, 500}).x, 0) << "a click in the bar is outside the canvas";
 }
 
+TEST_F(OffscreenWindow, DefaultWindowIsPortraitAndFullScreenToggles) {
+    open(0, 0);
+    const int w = renderer().pixelWidth(), h = renderer().pixelHeight();
+    EXPECT_GT(h, w);
+    EXPECT_NEAR(static_cast<double>(w) / h, 9.0 / 16.0, 0.01);
+    EXPECT_FALSE(renderer().hasVsync()) << "the software renderer cannot wait for a display";
+    EXPECT_STREQ(renderer().name(), "software");
+
+    EXPECT_FALSE(window->isFullscreen());
+    window->toggleFullscreen();
+    EXPECT_TRUE(window->isFullscreen());
+    EXPECT_EQ(frame([](Renderer&) {}).width, renderer().pixelWidth()) << "frames still draw in full screen";
+    window->toggleFullscreen();
+    EXPECT_FALSE(window->isFullscreen());
+}
+
 TEST_F(OffscreenWindow, ResizeRecomputesViewAndMarksPicturesStale) {
     open(540, 960);
     const int generation = renderer().sizeGeneration();

@@ -77,8 +77,8 @@ class Renderer {
     TextureSize textureSize(TextureId texture) const;
     std::size_t textureCount() const { return liveTextures_; }
 
-    // Starts a frame: black everywhere, the view filled with the clear colour, and drawing clipped to the
-    // view.
+    // Starts a frame: black everywhere, the view filled with the clear colour (its alpha ignored), and drawing
+    // clipped to the view.
     virtual void beginFrame(Color clear) = 0;
     void drawTexture(const TextureDraw& draw);
     void drawTiled(const TiledDraw& draw);

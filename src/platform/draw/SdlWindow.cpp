@@ -256,6 +256,10 @@ class SdlWindow final : public Window {
 };
 
 SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool offscreen) {
+    // Otherwise the software renderer's window surface silently goes through OpenGL: about 70 ms more
+    // start-up and 3 ms a frame instead of 0.85 at 1080 x 1920. GPU renderers never use that surface. The
+    // variable SDL_FRAMEBUFFER_ACCELERATION in the environment still wins.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     // Without a display a GPU renderer would only be OpenGL emulated on the CPU: slower to start and to draw.
     if (!offscreen) {
@@ -275,9 +279,6 @@ std::unique_ptr<Window> openWindow(const WindowSettings& settings) {
         return nullptr;
     }
     const bool offscreen = isOffscreenDriver();
-    // Otherwise the software renderer's window surface silently goes through OpenGL: about 70 ms more
-    // start-up and 3 ms a frame instead of 0.85 at 1080 x 1920.
-    if (offscreen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     int width = settings.width, height = settings.height;
     if (width <= 0 || height <= 0) {
