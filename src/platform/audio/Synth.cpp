@@ -502,9 +502,12 @@ void renderVoice(const LayerDef& layer, const VoiceParams& voice, Bus& bus, Rng&
 
     applyEnvelope(layer.env, voice.length, voice.gain, data, frames);
     if (layer.tremolo.depth > 0.0f) {
-        for (size_t i = 0; i < frames; ++i) {
-            const float t = static_cast<float>(i) / kRate;
-            data[i] *= 1.0f - layer.tremolo.depth * (0.5f - 0.5f * fastSin(std::fmod(layer.tremolo.rate * t + 0.25f, 1.0f)));
+        // Starts at the quiet point of the swell so that the voice fades in with it.
+        float phase = 0.75f;
+        const float step = layer.tremolo.rate / kRate;
+        for (size_t i = 0; i < frames; ++i, phase += step) {
+            if (phase >= 1.0f) phase -= 1.0f;
+            data[i] *= 1.0f - layer.tremolo.depth * (0.5f + 0.5f * fastSin(phase));
         }
     }
     if (layer.wobble.depth > 0.0f && layer.wobble.rate > 0.0f) applyWobble(layer.wobble, data, frames, rng);
