@@ -1,5 +1,8 @@
 #include "platform/ui/Widgets.h"
 
+#include "platform/core/SceneObject.h"
+#include "platform/ui/UiRect.h"
+
 namespace korvalo {
 
 TextStyle TextLabel::style(float wrapWidth) const {
@@ -15,6 +18,10 @@ TextStyle TextLabel::style(float wrapWidth) const {
 
 float TextLabel::preferredWidth() const { return korvalo::preferredWidth(text, style()); }
 
-float TextLabel::preferredHeight() const { return korvalo::preferredHeight(text, style()); }
+// A wrapping label is as tall as its text wrapped at its rectangle's width.
+float TextLabel::preferredHeight() const {
+    const UiRect* rect = object().getComponent<UiRect>();
+    return korvalo::preferredHeight(text, style(rect ? rect->canvasRect().width : 0));
+}
 
 }  // namespace korvalo
