@@ -159,8 +159,8 @@ TEST(PhysicsWorld, LiftedFlipperHoldsItsLimitWhileABallRestsOnIt) {
 
 TEST(PhysicsWorld, BulletBallAtSixtyUnitsPerSecondNeverPassesThroughSolids) {
     enum class Obstacle { Wall, ChainWall, RestingFlipper, SwingingFlipper };
-    for (Obstacle obstacle : {Obstacle::Wall, Obstacle::ChainWall, Obstacle::RestingFlipper,
-                              Obstacle::SwingingFlipper}) {
+    for (Obstacle obstacle :
+         {Obstacle::Wall, Obstacle::ChainWall, Obstacle::RestingFlipper, Obstacle::SwingingFlipper}) {
         SCOPED_TRACE(static_cast<int>(obstacle));
         int passed = 0;
         for (int phase = 0; phase < 200; ++phase) {
@@ -186,7 +186,8 @@ TEST(PhysicsWorld, BulletBallAtSixtyUnitsPerSecondNeverPassesThroughSolids) {
                 Flipper flipper = pitch.flipper({0, 0});
                 Vec2 down = rotate({0, -1}, pitch.world.angle(flipper.body));
                 BodyId ball = pitch.ball(pitch.onFlipper(flipper, 1.2f, 3 + offset), down * 60);
-                if (obstacle == Obstacle::SwingingFlipper) pitch.world.setMotorSpeed(flipper.hinge, kFlipperPower);
+                if (obstacle == Obstacle::SwingingFlipper)
+                    pitch.world.setMotorSpeed(flipper.hinge, kFlipperPower);
                 float lowest = 10;
                 for (int i = 0; i < 24; ++i) {
                     pitch.world.step(kStep);
@@ -210,8 +211,8 @@ TEST(PhysicsWorld, FastBallCrossingAThinTriggerZoneIsReportedOnceInEveryPhase) {
         float direction;  // degrees from +x
         bool wallBehind;  // the ball enters the zone and bounces back out of it
     };
-    const Case cases[] = {{60, 0, false}, {60, 35, false}, {60, 0, true},   {150, 0, false},
-                          {150, 35, false}, {150, 0, true}, {150, 35, true}};
+    const Case cases[] = {{60, 0, false},   {60, 35, false}, {60, 0, true},  {150, 0, false},
+                          {150, 35, false}, {150, 0, true},  {150, 35, true}};
     for (Case c : cases) {
         SCOPED_TRACE(testing::Message() << c.speed << " at " << c.direction << (c.wallBehind ? " wall" : ""));
         int wrong = 0, crossed = 0;
@@ -294,8 +295,10 @@ TEST(PhysicsWorld, LayerChangesTakeEffectAtTheNextStep) {
         BodyId ball = pitch.ball({0, kBallRadius}, {}, false, 8);
         pitch.run(0.5f);
         ASSERT_NEAR(pitch.world.velocity(ball).y, 0, 1e-3f);
-        if (change == Change::BallLayer) pitch.world.setLayer(ball, 15);
-        else pitch.world.setLayersCollide(8, 1, false);
+        if (change == Change::BallLayer)
+            pitch.world.setLayer(ball, 15);
+        else
+            pitch.world.setLayersCollide(8, 1, false);
         pitch.world.step(kStep);
         EXPECT_EQ(pitch.world.collisionEnds().size(), 1u);
         EXPECT_NEAR(pitch.world.velocity(ball).y, -9.81f * kStep, 1e-3f);  // falling freely
@@ -303,8 +306,10 @@ TEST(PhysicsWorld, LayerChangesTakeEffectAtTheNextStep) {
         EXPECT_LT(pitch.world.position(ball).y, -kBallRadius);  // sunk into the floor
 
         // Back to a layer that meets the floor, from inside it: the floor pushes the ball out again.
-        if (change == Change::BallLayer) pitch.world.setLayer(ball, 8);
-        else pitch.world.setLayersCollide(8, 1, true);
+        if (change == Change::BallLayer)
+            pitch.world.setLayer(ball, 8);
+        else
+            pitch.world.setLayersCollide(8, 1, true);
         const float sinking = pitch.world.velocity(ball).y;
         ASSERT_LT(sinking, -3.0f);
         pitch.world.step(kStep);
@@ -335,7 +340,7 @@ TEST(PhysicsWorld, CollisionBeginReportsTheVelocityBeforeTheBounce) {
         EXPECT_EQ(floorSide.body, floor);
         EXPECT_EQ(floorSide.fixtureUserId, 22u);
         Vec2 ballVelocity = ballIsA ? hit->velocityA : hit->velocityB;
-        EXPECT_LT(ballVelocity.y, -c.speed * 0.95f);  // still falling at the contact
+        EXPECT_LT(ballVelocity.y, -c.speed * 0.95f);    // still falling at the contact
         EXPECT_GT(pitch.world.velocity(ball).y, 0.0f);  // the very next step has bounced it
         EXPECT_NEAR(hit->point.x, 0.4f, 0.01f);
         EXPECT_NEAR(hit->point.y, 0, 0.02f);
@@ -430,10 +435,10 @@ TEST(PhysicsWorld, BadDefinitionsAreRefusedWithOneLogLineEach) {
     const std::vector<ShapeDef> bad{
         ShapeDef::circle(0),
         ShapeDef::box({0, 1}),
-        ShapeDef::polygon({{0, 0}, {1, 1}, {2, 2}}),                        // on one line
-        ShapeDef::polygon({{0, 0}, {1, 0}}),                                // too few points
-        ShapeDef::chain({{0, 0}, {0, 0.001f}}, false),                      // points closer than 0.005
-        ShapeDef::chain({{0, 0}, {1, 0}}, true),                            // a loop of two
+        ShapeDef::polygon({{0, 0}, {1, 1}, {2, 2}}),    // on one line
+        ShapeDef::polygon({{0, 0}, {1, 0}}),            // too few points
+        ShapeDef::chain({{0, 0}, {0, 0.001f}}, false),  // points closer than 0.005
+        ShapeDef::chain({{0, 0}, {1, 0}}, true),        // a loop of two
         ShapeDef::circle(std::nanf(""))};
     for (const ShapeDef& def : bad) EXPECT_TRUE(pitch.world.createFixture(body, def).isNull());
     EXPECT_EQ(loggedErrorCount(), static_cast<int>(bad.size()));

@@ -16,8 +16,8 @@ namespace korvalo {
 
 namespace {
 
-// Bodies that move at least this far in a step (units; 6 units per second at 120 Hz) are swept against trigger
-// zones, besides bullets, which are always swept.
+// Bodies that move at least this far in a step (units; 6 units per second at 120 Hz) are swept against
+// trigger zones, besides bullets, which are always swept.
 constexpr float kSweepMinDistance = 0.05f;
 constexpr uintptr_t kNoSlot = UINTPTR_MAX;
 
@@ -26,11 +26,11 @@ Vec2 fromB2(b2Vec2 v) { return {v.x, v.y}; }
 bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 bool validLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
 
-// Dense storage with a generation per slot: a freed slot is reused by the next insert, under a new generation,
-// so handles to the old occupant no longer match.
+// Dense storage with a generation per slot: a freed slot is reused by the next insert, under a new
+// generation, so handles to the old occupant no longer match.
 template <class T, class Tag>
 class SlotMap {
-public:
+  public:
     using Handle = PhysicsHandle<Tag>;
 
     Handle insert(T value) {
@@ -75,7 +75,7 @@ public:
     }
     int size() const { return live_; }
 
-private:
+  private:
     struct Slot {
         T value{};
         uint32_t generation = 1;
@@ -228,8 +228,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
             r.contact.normal = fromB2(m.normal);
             r.contact.velocityA = fromB2(ba->GetLinearVelocity());
             r.contact.velocityB = fromB2(bb->GetLinearVelocity());
-            r.contact.relativeVelocity =
-                fromB2(bb->GetLinearVelocityFromWorldPoint(point) - ba->GetLinearVelocityFromWorldPoint(point));
+            r.contact.relativeVelocity = fromB2(bb->GetLinearVelocityFromWorldPoint(point) -
+                                                ba->GetLinearVelocityFromWorldPoint(point));
             if (inStep) {
                 addWaypoint(ba);
                 addWaypoint(bb);
@@ -260,8 +260,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
         });
         inStep = true;
         world.Step(dt, velocityIterations, positionIterations);
-        // Box2D updates contacts at the start of a step, from the positions the last step left. A step of zero
-        // length does only that update, so this step's events describe where the bodies are now.
+        // Box2D updates contacts at the start of a step, from the positions the last step left. A step of
+        // zero length does only that update, so this step's events describe where the bodies are now.
         world.Step(0, velocityIterations, positionIterations);
         inStep = false;
         applyRecords();
@@ -277,7 +277,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
             if (r.triggerA) applyTrigger(a, b, r.begin);
             if (r.triggerB) applyTrigger(b, a, r.begin);
             if (r.triggerA || r.triggerB) continue;
-            PairKey key = a.fixture < b.fixture ? PairKey{a.fixture, b.fixture} : PairKey{b.fixture, a.fixture};
+            PairKey key =
+                a.fixture < b.fixture ? PairKey{a.fixture, b.fixture} : PairKey{b.fixture, a.fixture};
             if (r.begin) {
                 if (touches[key].children++ == 0) begins.push_back(r.contact);
             } else if (auto it = touches.find(key); it != touches.end() && --it->second.children == 0) {
@@ -343,7 +344,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
                 shape->ComputeAABB(&from, b2Transform(path[i], rotation), child);
                 shape->ComputeAABB(&to, b2Transform(path[i + 1], rotation), child);
                 from.Combine(to);
-                if (child == 0) box = from; else box.Combine(from);
+                if (child == 0)
+                    box = from;
+                else
+                    box.Combine(from);
             }
             SensorQuery query;
             query.self = moving->GetBody();
@@ -467,8 +471,10 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
     }
     if (layersCollide(a, b) == collide) return;
     auto set = [&](int row, int column) {
-        if (collide) impl_->layerMask[row] |= 1u << column;
-        else impl_->layerMask[row] &= ~(1u << column);
+        if (collide)
+            impl_->layerMask[row] |= 1u << column;
+        else
+            impl_->layerMask[row] &= ~(1u << column);
     };
     set(a, b);
     set(b, a);
@@ -551,9 +557,12 @@ BodyType PhysicsWorld::bodyType(BodyId id) const {
     const BodySlot* s = impl_->body(id, "bodyType");
     if (!s) return BodyType::Static;
     switch (s->body->GetType()) {
-        case b2_staticBody: return BodyType::Static;
-        case b2_kinematicBody: return BodyType::Kinematic;
-        default: return BodyType::Dynamic;
+        case b2_staticBody:
+            return BodyType::Static;
+        case b2_kinematicBody:
+            return BodyType::Kinematic;
+        default:
+            return BodyType::Dynamic;
     }
 }
 
@@ -834,7 +843,8 @@ FixtureId PhysicsWorld::createFixture(BodyId id, const ShapeDef& def) {
     }
     int layer = def.layer < 0 ? s->layer : def.layer;
     if (!validLayer(layer)) {
-        logError("physics: fixture layer " + std::to_string(def.layer) + " is outside 0..31, used the body's");
+        logError("physics: fixture layer " + std::to_string(def.layer) +
+                 " is outside 0..31, used the body's");
         layer = s->layer;
     }
     b2FixtureDef fd;
@@ -990,8 +1000,9 @@ void PhysicsWorld::enableMotor(JointId id, bool enable) {
 
 void PhysicsWorld::setLimits(JointId id, float lowerAngle, float upperAngle) {
     JointSlot* j = impl_->joint(id, "setLimits");
-    if (j) j->joint->SetLimits(std::min(lowerAngle, upperAngle) * kDegToRad,
-                               std::max(lowerAngle, upperAngle) * kDegToRad);
+    if (j)
+        j->joint->SetLimits(std::min(lowerAngle, upperAngle) * kDegToRad,
+                            std::max(lowerAngle, upperAngle) * kDegToRad);
 }
 
 void PhysicsWorld::enableLimit(JointId id, bool enable) {

@@ -10,23 +10,24 @@
 namespace korvalo {
 
 class PhysicsWorld {
-public:
+  public:
     explicit PhysicsWorld(const WorldDef& def = {});
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // Units per second squared; the matches use (0, -9.81), the two-player match flips it with the ball's half.
+    // Units per second squared; the matches use (0, -9.81), the two-player match flips it with the ball's
+    // half.
     Vec2 gravity() const;
     void setGravity(Vec2 gravity);
 
-    // Whether fixtures on layers a and b (0..31) meet, trigger zones included; all pairs do by default. A change
-    // takes effect at the next step, also for bodies already touching.
+    // Whether fixtures on layers a and b (0..31) meet, trigger zones included; all pairs do by default. A
+    // change takes effect at the next step, also for bodies already touching.
     void setLayersCollide(int a, int b, bool collide);
     bool layersCollide(int a, int b) const;
 
-    // Advances the world by dt seconds (the frame loop uses 1/120) and gathers that step's events. Forces added
-    // since the last step act during it and are then cleared.
+    // Advances the world by dt seconds (the frame loop uses 1/120) and gathers that step's events. Forces
+    // added since the last step act during it and are then cleared.
     void step(float dt);
 
     // Events of the last step, in the order they happened; replaced by the next step. Events caused between
@@ -65,15 +66,16 @@ public:
     // A continuous force (mass * units / s^2) at the centre of mass for the next step only: the velocity
     // changes by force * dt / mass, so at 1/120 s a force of 120 * mass adds 1 unit per second.
     void addForce(BodyId body, Vec2 force);
-    // An instant change of momentum (mass * units / s) at the centre of mass: velocity changes by impulse / mass.
+    // An instant change of momentum (mass * units / s) at the centre of mass: velocity changes by impulse /
+    // mass.
     void addImpulse(BodyId body, Vec2 impulse);
     // A continuous torque (mass * units^2 / s^2) for the next step only.
     void addTorque(BodyId body, float torque);
 
     // Density times area of the fixtures; 0 for static and kinematic bodies.
     float mass(BodyId body) const;
-    // Overrides the mass (> 0) of a dynamic body, keeping its centre and scaling its inertia; kept when fixtures
-    // are added later.
+    // Overrides the mass (> 0) of a dynamic body, keeping its centre and scaling its inertia; kept when
+    // fixtures are added later.
     void setMass(BodyId body, float mass);
     float gravityScale(BodyId body) const;
     void setGravityScale(BodyId body, float scale);
@@ -132,7 +134,7 @@ public:
     // Calls made with stale or null handles since the world was made (the first is logged).
     int staleHandleUses() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
