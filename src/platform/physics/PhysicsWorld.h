@@ -57,7 +57,7 @@ class PhysicsWorld {
     // Teleports the body (world units, degrees); the previous state follows, so nothing is swept or smeared.
     void setTransform(BodyId body, Vec2 position, float angle);
 
-    // Units per second.
+    // Units per second. Box2D moves a body at most 2 units a step: 240 units per second at 1/120.
     Vec2 velocity(BodyId body) const;
     void setVelocity(BodyId body, Vec2 velocity);
     // Degrees per second, counter-clockwise.
