@@ -90,6 +90,16 @@ TEST(Synth, EnvelopeShapesAttackSustainAndRelease) {
     EXPECT_LT(rms(*clip, 0.65, 0.69), top * 0.05) << "released to silence";
 }
 
+TEST(Synth, AGivenLengthCutsTheSoundWithoutAClick) {
+    ClipPtr clip = render(R"({"length":0.1,"layers":[{"wave":"square","freq":300,"length":1.0}]})");
+    EXPECT_EQ(clip->frames(), kRate / 10);
+    EXPECT_GT(rms(*clip, 0.05, 0.09), 0.5);
+    EXPECT_LT(std::fabs(clip->samples().back()), 0.01f);
+    ClipPtr padded = render(R"({"length":0.5,"layers":[{"wave":"square","freq":300,"length":0.1}]})");
+    EXPECT_EQ(padded->frames(), kRate / 2) << "a longer length pads with silence";
+    EXPECT_LT(rms(*padded, 0.2, 0.5), 1e-6);
+}
+
 TEST(Synth, FiltersDarkenOrBrightenNoise) {
     ClipPtr plain = render(R"({"layers":[{"wave":"noise","length":0.5}]})");
     ClipPtr low = render(R"({"layers":[{"wave":"noise","length":0.5,"filter":{"type":"lowpass","cutoff":500}}]})");
@@ -149,7 +159,7 @@ TEST(Synth, LoopTailsWrapAroundToTheStart) {
     EXPECT_LT(std::fabs(s[0] - s[s.size() - 2]), 0.1f) << "no jump from the last frame to the first";
 }
 
-TEST(Synth, TransposeAndChordsChangePitch) {
+TEST(Synth, TransposeShiftsTheNotes) {
     ClipPtr clip = render(R"({"music":{"tempo":60,"stepsPerBeat":1,"bars":1,"gate":1,
         "instruments":{"tone":{"wave":"sine","freq":"A4"}},
         "patterns":{"p":"A3 - - -"},

@@ -109,8 +109,6 @@ struct Bus {
     }
 };
 
-// ---- reading recipes ----
-
 float number(const json& j, const char* key, float fallback, float low, float high) {
     auto it = j.find(key);
     if (it == j.end()) return fallback;
@@ -244,8 +242,6 @@ LayerDef parseLayer(const json& j) {
     layer.repeat.panJitter = number(repeat, "panJitter", 0.0f, 0.0f, 2.0f);
     return layer;
 }
-
-// ---- signal pieces ----
 
 // sin(2 pi phase) for a phase in cycles, 0..1; within 0.1% of the true sine, a few multiplications.
 inline float fastSin(float phase) {
@@ -546,8 +542,6 @@ void renderLayer(const LayerDef& layer, const VoiceParams& base, Bus& bus, Rng& 
     }
 }
 
-// ---- the note sequencer ----
-
 struct Step {
     enum Kind { Rest, Hold, Notes } kind = Rest;
     std::vector<float> freqs;  // empty with Notes: a hit at the instrument's own pitch
@@ -683,8 +677,6 @@ void renderMusic(const json& music, Bus& bus, Rng& rng, Scratch& scratch, float&
         }
     }
 }
-
-// ---- master effects ----
 
 void applyEcho(const json& echo, Bus& bus) {
     const float delay = number(echo, "delay", 0.25f, 0.005f, 4.0f);
@@ -870,7 +862,13 @@ ClipPtr renderRecipe(const json& recipe, const std::string& name) {
         bus.ensureFrames(lengthFrames);
         foldLoop(bus, lengthFrames);
     } else if (lengthFrames > 0) {
+        // A sound cut short by its length fades over its last 5 ms instead of ending with a click.
+        const size_t fade = std::min(lengthFrames, static_cast<size_t>(0.005f * kRate));
+        const bool cut = bus.frames() > lengthFrames;
         bus.data.resize(lengthFrames * bus.channels, 0.0f);
+        for (size_t i = 0; cut && i < fade; ++i)
+            for (int c = 0; c < bus.channels; ++c)
+                bus.data[(lengthFrames - 1 - i) * bus.channels + c] *= static_cast<float>(i) / static_cast<float>(fade);
     }
     removeDc(bus, loop);
 

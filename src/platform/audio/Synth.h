@@ -3,7 +3,7 @@
 // layers (an oscillator with a pitch sweep, an ADSR envelope, filters or vowel formants, saturation, repeats with
 // random spread), an optional note sequencer for music (tempo, instruments, patterns of notes, tracks of bars) and
 // master effects (echo, reverb). Peaks are normalised (-1 dBFS unless the recipe says otherwise); loops wrap their
-// tails around so that the end runs seamlessly into the start. docs in assets/audio/README.md.
+// tails around so that the end runs seamlessly into the start. assets/audio/README.md describes the format.
 #include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
