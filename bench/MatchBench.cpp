@@ -1,0 +1,45 @@
+// Headless frame cost of the single-player match with the ball in play: logic and physics, the bot at the
+// flippers so that the ball keeps moving.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "app/AutoplayBot.h"
+#include "match/SP_Script.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "scenes/SinglePlayerScene.h"
+
+namespace korvalo {
+namespace {
+
+void startMatch() {
+    setLogToStderr(false);
+    engine().reset();
+    SP_Script::ball = nullptr;
+    engine().registerScene(2, {"SinglePlayer", buildSinglePlayerScene, {}});
+    engine().loadSceneNow(2);
+    // Taps continue at once after a lost ball, so nearly every frame has the ball in play.
+    engine().scene()->create("Bot").addComponent<AutoplayBot>().continueDelay = 1;
+    for (int i = 0; i < 120; ++i) engine().runFrame(1.0 / 60);  // kick-off, every sound rendered once
+}
+
+void BM_MatchFrame(benchmark::State& state) {
+    startMatch();
+    std::int64_t withBall = 0;
+    for (auto _ : state) {
+        engine().runFrame(1.0 / 60);
+        withBall += SP_Script::ball ? 1 : 0;
+    }
+    state.counters["frame_us"] = benchmark::Counter(
+        static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Simulated seconds of match per wall second.
+    state.counters["times_real_time"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 60, benchmark::Counter::kIsRate);
+    state.counters["ball_in_play"] = static_cast<double>(withBall) / static_cast<double>(state.iterations());
+    engine().reset();
+}
+BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace korvalo

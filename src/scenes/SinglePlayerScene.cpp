@@ -1,0 +1,417 @@
+#include "scenes/SinglePlayerScene.h"
+
+#include <string>
+#include <vector>
+
+#include "match/BallDelete_SP.h"
+#include "match/GoalTrigger_SP.h"
+#include "match/LED_board.h"
+#include "match/Near_Miss_Trigger.h"
+#include "match/SP_Script.h"
+#include "match/Shoot_n_Hit_trigger.h"
+#include "opponents/HelloScript_SP.h"
+#include "opponents/PlayerLimiter.h"
+#include "opponents/PlayerMoveScript.h"
+#include "opponents/Player_Type_Control_Script.h"
+#include "platform/audio/AudioLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/UiRect.h"
+
+namespace korvalo {
+namespace {
+
+// World units. The camera shows x in [-5.625, 5.625] and y in [-10, 10].
+constexpr float kWallX = 5.3f;
+constexpr float kTopWallY = 9.6f;
+constexpr float kGoalHalfWidth = 1.5f;
+constexpr float kGoalBackY = 10.1f;
+constexpr Vec2 kFunnelTop{5.3f, -5.2f};
+constexpr Vec2 kFunnelBottom{2.5f, -7.3f};
+constexpr float kFloorY = -10;
+constexpr float kBallRadius = 0.3f;
+
+// Flippers: the hinge at the root circle, the tip circle 1.675 inwards; at rest a flipper points down
+// towards the drain, lifted it points up by the same angle.
+constexpr Vec2 kFlipperPivot{2.3f, -7.6f};
+constexpr float kFlipperRootRadius = 0.225f;
+constexpr float kFlipperTipRadius = 0.125f;
+constexpr float kFlipperReach = 1.675f;  // pivot to tip centre
+constexpr float kFlipperRestAngle = 28;  // degrees below the horizontal
+constexpr float kFlipperSweep = 56;      // degrees from rest to lifted
+
+constexpr const char* kSounds[] = {"flipper_up", "flipper_down", "ball_added",   "ball_lost",
+                                   "turbo",      "cheer1",       "cheer2",       "cheer3",
+                                   "near_miss",  "kick1",        "kick2",        "ouch1",
+                                   "ouch2",      "impulse_shot", "music_level1", "ambient_level1"};
+
+SpriteRenderer& addSprite(SceneObject& o, const std::string& picture, Vec2 size, int order,
+                          Color color = {}) {
+    auto& sprite = o.addComponent<SpriteRenderer>();
+    sprite.picture = picture;
+    sprite.size = size;
+    sprite.sortingOrder = order;
+    sprite.color = color;
+    return sprite;
+}
+
+AudioSource& addSound(SceneObject& o, const std::string& clip, bool loop = false) {
+    auto& source = o.addComponent<AudioSource>();
+    source.clip = clip;
+    source.loop = loop;
+    return source;
+}
+
+// A UI object under `parent` with its rectangle given by anchors, pivot, position and size (canvas units).
+UiRect& addRect(SceneObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
+    auto& rect = o.addComponent<UiRect>();
+    rect.anchorMin = anchorMin;
+    rect.anchorMax = anchorMax;
+    rect.pivot = pivot;
+    rect.anchoredPosition = position;
+    rect.size = size;
+    return rect;
+}
+
+UiRect& addStretchedRect(SceneObject& o) {
+    auto& rect = o.addComponent<UiRect>();
+    stretchToParent(rect);
+    return rect;
+}
+
+SceneObject& triggerBox(Scene& scene, const std::string& name, Vec2 centre, Vec2 size) {
+    SceneObject& o = scene.create(name);
+    o.transform().setLocalPosition(centre);
+    auto& box = o.addComponent<BoxCollider>();
+    box.size = size;
+    box.isTrigger = true;
+    return o;
+}
+
+void buildWalls(Scene& scene) {
+    SceneObject& walls = scene.create("Walls");
+    auto& chain = walls.addComponent<ChainCollider>();
+    // Clockwise around the playing area, so the solid side faces it: up the left drain wall and the funnel,
+    // along the top wall into and around the goal's net, and down the right side.
+    chain.points = {
+        {-kFunnelBottom.x, kFloorY},  {-kFunnelBottom.x, kFunnelBottom.y}, {-kFunnelTop.x, kFunnelTop.y},
+        {-kWallX, kTopWallY},         {-kGoalHalfWidth, kTopWallY},        {-kGoalHalfWidth, kGoalBackY},
+        {kGoalHalfWidth, kGoalBackY}, {kGoalHalfWidth, kTopWallY},         {kWallX, kTopWallY},
+        {kFunnelTop.x, kFunnelTop.y}, {kFunnelBottom.x, kFunnelBottom.y},  {kFunnelBottom.x, kFloorY}};
+    chain.friction = 0.1f;
+    chain.restitution = 0.45f;
+}
+
+HingeJoint& buildFlipper(Scene& scene, bool left) {
+    float side = left ? -1.0f : 1.0f;
+    SceneObject& flipper = scene.create(left ? "FlipperLeft" : "FlipperRight");
+    flipper.setLayer(kFlipperLayer);
+    flipper.transform().setLocalPosition({kFlipperPivot.x * side, kFlipperPivot.y});
+    // Made in the rest pose, so the joint's angle 0 is the rest and the limits run to the lifted pose.
+    flipper.transform().setRotationZ(left ? -kFlipperRestAngle : kFlipperRestAngle);
+    auto& body = flipper.addComponent<RigidBody>();
+    body.mass = 4.0f;
+    body.angularDamping = 0;
+    body.allowSleep = false;
+    float reach = -side * kFlipperReach;  // the tip lies inwards
+    auto material = [](Collider& c) {
+        c.friction = 0.6f;
+        c.restitution = 0.15f;
+    };
+    auto& root = flipper.addComponent<CircleCollider>();
+    root.radius = kFlipperRootRadius;
+    material(root);
+    auto& tip = flipper.addComponent<CircleCollider>();
+    tip.radius = kFlipperTipRadius;
+    tip.offset = {reach, 0};
+    material(tip);
+    auto& blade = flipper.addComponent<PolygonCollider>();
+    blade.points = {{0, kFlipperRootRadius},
+                    {reach, kFlipperTipRadius},
+                    {reach, -kFlipperTipRadius},
+                    {0, -kFlipperRootRadius}};
+    material(blade);
+    auto& sprite = addSprite(flipper, "flipper.svg", {1.9f, 0.45f}, 5);
+    sprite.pivot = {left ? 0.225f / 1.9f : 1 - 0.225f / 1.9f, 0.5f};
+    sprite.flipX = !left;
+
+    auto& hinge = flipper.addComponent<HingeJoint>();
+    hinge.useMotor = true;
+    hinge.maxMotorTorque = 3200;
+    // At rest the motor holds the flipper down against its limit.
+    hinge.motorSpeed = left ? -3200.0f : 3200.0f;
+    hinge.useLimits = true;
+    hinge.lowerAngle = left ? 0 : -kFlipperSweep;
+    hinge.upperAngle = left ? kFlipperSweep : 0;
+    return hinge;
+}
+
+TemplateRef buildBallTemplate() {
+    TemplateRef ball = makeTemplate("Ball");
+    SceneObject& o = ball->root();
+    o.tag = "ball";
+    o.setLayer(kBallLayer);
+    auto& body = o.addComponent<RigidBody>();
+    body.mass = 0.42f;
+    body.bullet = true;
+    body.allowSleep = false;
+    body.angularDamping = 0.3f;
+    auto& circle = o.addComponent<CircleCollider>();
+    circle.radius = kBallRadius;
+    circle.friction = 0.3f;
+    circle.restitution = 0.3f;
+    addSprite(o, "ball_level1.svg", {0.6f, 0.6f}, 10);
+    auto& glow = o.addComponent<ParticleEmitter>();
+    glow.texture = "ball_glow.svg";
+    glow.playOnStart = false;
+    glow.emissionRate = 60;
+    glow.startLifetime = 0.35f;
+    glow.startSpeed = 0.3f;
+    glow.startSize = 0.7f;
+    glow.endSize = 0.2f;
+    glow.sortingOrder = 9;
+    glow.colorOverLifetime = {{0, Color::rgba8(255, 200, 60, 200)}, {1, Color::rgba8(255, 80, 20, 0)}};
+    return ball;
+}
+
+struct FigureSpec {
+    const char* name;
+    Vec2 position;
+    bool keeper;
+    float moveFactor;    // Role_MoveForce_multplr
+    float randomFactor;  // Role_Random_multplr
+    float left, right, bottom, top;
+};
+
+// The computer team: a goalkeeper in front of the goal and three rows of field players.
+constexpr FigureSpec kFigures[] = {
+    {"Keeper", {0, 8.3f}, true, 1.2f, 0.5f, -1.4f, 1.4f, 8.0f, 8.6f},
+    {"ForwardLeft", {-2.0f, 5.0f}, false, 1.0f, 1.0f, -4.6f, -0.4f, 4.5f, 5.5f},
+    {"ForwardRight", {2.0f, 5.0f}, false, 1.0f, 1.0f, 0.4f, 4.6f, 4.5f, 5.5f},
+    {"Midfielder", {0, 1.5f}, false, 0.9f, 1.2f, -3.6f, 3.6f, 1.0f, 2.0f},
+    {"DefenderLeft", {-2.0f, -2.5f}, false, 0.8f, 1.0f, -4.6f, -0.6f, -3.0f, -2.0f},
+    {"DefenderRight", {2.0f, -2.5f}, false, 0.8f, 1.0f, 0.6f, 4.6f, -3.0f, -2.0f},
+};
+
+SceneObject& buildFigure(Scene& scene, SceneObject& players, const FigureSpec& spec) {
+    SceneObject& figure = scene.create(spec.name, &players);
+    figure.tag = "player";
+    figure.setLayer(kFigureLayer);
+    figure.transform().setLocalPosition(spec.position);
+    auto& body = figure.addComponent<RigidBody>();
+    body.bodyType = RigidBodyType::Kinematic;
+    auto& solid = figure.addComponent<CircleCollider>();
+    solid.radius = 0.32f;
+    solid.restitution = 0.4f;
+
+    auto& move = figure.addComponent<PlayerMoveScript>();
+    move.Role_MoveForce_multplr = spec.moveFactor;
+    move.Role_Random_multplr = spec.randomFactor;
+    auto& limiter = figure.addComponent<PlayerLimiter>();
+    limiter.leftLimit = spec.left;
+    limiter.rightLimit = spec.right;
+    limiter.bottomLimit = spec.bottom;
+    limiter.topLimit = spec.top;
+
+    SceneObject& kick = scene.create("kick_zone", &figure);
+    kick.setLayer(kKickZoneLayer);
+    auto& zone = kick.addComponent<CircleCollider>();
+    zone.radius = 0.55f;
+    zone.isTrigger = true;
+    kick.addComponent<Shoot_n_Hit_trigger>();
+
+    // The art faces down the screen at rotation 0; feet under the body, hands at its sides.
+    std::string prefix = spec.keeper ? "GK_" : "";
+    std::string bodyArt = spec.keeper ? "keeper_body.svg" : "player_body.svg";
+    std::string handArt = spec.keeper ? "keeper_hand.svg" : "player_hand.svg";
+    Vec2 handSize = spec.keeper ? Vec2{0.3f, 0.34f} : Vec2{0.24f, 0.28f};
+    for (float side : {-1.0f, 1.0f}) {
+        SceneObject& foot = scene.create(side < 0 ? "foot_left" : "foot_right", &figure);
+        foot.transform().setLocalPosition({0.15f * side, -0.23f});
+        addSprite(foot, "player_foot.svg", {0.2f, 0.34f}, 6);
+    }
+    addSprite(scene.create(prefix + "body", &figure), bodyArt, {0.9f, 0.6f}, 7);
+    for (float side : {-1.0f, 1.0f}) {
+        SceneObject& hand = scene.create(prefix + (side < 0 ? "hands_left" : "hands_right"), &figure);
+        hand.transform().setLocalPosition({0.44f * side, -0.02f});
+        addSprite(hand, handArt, handSize, 8);
+    }
+    return figure;
+}
+
+void setLayerMatrix(Scene& scene) {
+    PhysicsScene& physics = scene.system<PhysicsScene>();
+    // Flippers meet only the ball.
+    for (int layer = 0; layer < 32; ++layer)
+        if (layer != kBallLayer && layer != kTurboBallLayer)
+            physics.setLayersCollide(kFlipperLayer, layer, false);
+    // A rising turbo ball flies through the figures; their kick zones still slow it down.
+    physics.setLayersCollide(kTurboBallLayer, kFigureLayer, false);
+    physics.setLayersCollide(kFigureLayer, kFigureLayer, false);
+    physics.setLayersCollide(kFigureLayer, kKickZoneLayer, false);
+    physics.setLayersCollide(kKickZoneLayer, kKickZoneLayer, false);
+    physics.setLayersCollide(kKickZoneLayer, 0, false);
+}
+
+}  // namespace
+
+void buildSinglePlayerScene(Scene& scene) {
+    setLayerMatrix(scene);
+
+    SceneObject& camera = scene.create("Main Camera");
+    camera.tag = "MainCamera";
+    AudioSource& music = addSound(camera, "music_level1", true);
+    // Until the pre-match dialogue starts them, music and ambience start with the scene.
+    music.playOnStart = true;
+    SceneObject& ambience = scene.create("Ambience");
+    AudioSource& loop = addSound(ambience, "ambient_level1", true);
+    loop.playOnStart = true;
+
+    addSprite(scene.create("Pitch"), "pitch_level1.svg", {11.25f, 20}, -10);
+    buildWalls(scene);
+
+    // The controller first: its start freezes the scene and sets gravity before anything else starts.
+    SceneObject& match = scene.create("Match");
+    auto& sp = match.addComponent<SP_Script>();
+    sp.ballTemplate = buildBallTemplate();
+    sp.ball_add_lost = {"ball_added", "ball_lost"};
+    sp.ballSoundSource = addSound(scene.create("BallSound"), "ball_added");
+    sp.turboSound = addSound(scene.create("TurboSound"), "turbo");
+    SceneObject& flipperSounds = scene.create("FlipperSounds");
+    addSound(flipperSounds, "flipper_up");
+    addSound(flipperSounds, "flipper_down");
+    sp.flipperSounds = flipperSounds;
+
+    sp.leftFlipper = buildFlipper(scene, true);
+    sp.rightFlipper = buildFlipper(scene, false);
+
+    const Color spawnLit = Color::rgba8(120, 255, 140);
+    for (float side : {-1.0f, 1.0f}) {
+        bool first = side < 0;
+        SceneObject& spawn = scene.create(first ? "Spawn1" : "Spawn2");
+        spawn.transform().setLocalPosition({4.4f * side, 3.2f});
+        sp.spawnPositions.push_back(spawn);
+        SceneObject& light = scene.create(first ? "SpawnLight1" : "SpawnLight2");
+        light.transform().setLocalPosition({4.4f * side, 3.2f});
+        auto& lamp = addSprite(light, "spawn_light.svg", {0.7f, 0.7f}, 2, spawnLit);
+        lamp.visible = false;
+        sp.spawnLights.push_back(lamp);
+    }
+    const Color turboLit = Color::rgba8(255, 150, 40);
+    SceneObject& turboLeft = scene.create("TurboLightLeft");
+    turboLeft.transform().setLocalPosition({-1.3f, -5.6f});
+    sp.indicator1 = addSprite(turboLeft, "turbo_light.svg", {0.8f, 0.7f}, 2, turboLit);
+    SceneObject& turboRight = scene.create("TurboLightRight");
+    turboRight.transform().setLocalPosition({1.3f, -5.6f});
+    sp.indicator2 = addSprite(turboRight, "turbo_light.svg", {0.8f, 0.7f}, 2, turboLit);
+    SceneObject& bottom = scene.create("BottomLight");
+    bottom.transform().setLocalPosition({0, -8.75f});
+    sp.bottomLight = addSprite(bottom, "bottom_light.svg", {4.6f, 0.3f}, 2, Color::rgba8(255, 60, 50));
+
+    SceneObject& lost = triggerBox(scene, "LostBallZone", {0, -9.6f}, {2 * kFunnelBottom.x, 0.8f});
+    lost.addComponent<BallDelete_SP>().sp = sp;
+
+    // The computer team and the level set-up they take their sounds from.
+    SceneObject& players = scene.create("PLAYERS");
+    auto& ptcs = players.addComponent<Player_Type_Control_Script>();
+    ptcs.currentBallSprite = "ball_level1.svg";
+    ptcs.currentBallGlowTexture = "ball_glow.svg";
+    ptcs.musicSource = music;
+    ptcs.loopSoundSource = loop;
+    ptcs.shootSound = addSound(scene.create("KickSound"), "kick1");
+    ptcs.shootSounds = {"kick1", "kick2"};
+    ptcs.ouchSounds = {"ouch1", "ouch2"};
+    ptcs.robotShootSound = "impulse_shot";
+    sp.ptcs = ptcs;
+    for (const FigureSpec& spec : kFigures) buildFigure(scene, players, spec);
+
+    // A fast ball rising past the goal plays the near-miss sound; a goal stops it.
+    SceneObject& nearMiss = triggerBox(scene, "NearMiss", {0, 8.9f}, {2 * kWallX, 0.3f});
+    nearMiss.addComponent<Near_Miss_Trigger>();
+    AudioSource& nearMissSound = addSound(nearMiss, "near_miss");
+
+    // The goal: its zone lies inside the net, behind the goal line, where only the ball gets.
+    SceneObject& door = scene.create("DOOR");
+    door.transform().setLocalPosition({0, kTopWallY});
+    addSprite(door, "goal.svg", {3.4f, 1.0f}, 3, Color::rgba8(245, 245, 245));
+    auto& goalZone = door.addComponent<BoxCollider>();
+    goalZone.isTrigger = true;
+    goalZone.size = {2 * kGoalHalfWidth - 0.1f, 0.35f};
+    goalZone.offset = {0, kGoalBackY - kTopWallY - 0.175f};
+    addSound(door, "cheer1");
+    auto& goal = door.addComponent<GoalTrigger_SP>();
+    goal.goalSounds = {"cheer1", "cheer2", "cheer3"};
+    goal.nearMissSound = nearMissSound;
+
+    // The UI, bottom to top: the goal indicator's tint, the LED board, the touch halves, the continue button.
+    SceneObject& canvas = scene.create("Canvas");
+    addStretchedRect(canvas);
+    SceneObject& indicator = scene.create("goal_indicator", &canvas);
+    addStretchedRect(indicator);
+    auto& tint = indicator.addComponent<UiImage>();
+    tint.color = Color::clear();
+    sp.goalIndicator = tint;
+    goal.goalIndicator = tint;
+
+    SceneObject& board = scene.create("LEDBoard", &canvas);
+    addRect(board, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {576, 96});
+    board.addComponent<UiImage>().picture = "led_board.svg";
+    const Color ledAmber = Color::rgba8(255, 176, 40);
+    auto scoreLabel = [&](const char* name, float left) -> TextLabel& {
+        SceneObject& o = scene.create(name, &board);
+        addRect(o, {0, 0}, {0, 0}, {0, 0}, {left, 12}, {72, 72});
+        auto& label = o.addComponent<TextLabel>();
+        label.text = "0";
+        label.fontSize = 56;
+        label.color = ledAmber;
+        return label;
+    };
+    sp.scoreTextPl = scoreLabel("ScorePlayer", 12);
+    sp.scoreTextOp = scoreLabel("ScoreOpponent", 492);
+    SceneObject& window = scene.create("Window", &board);
+    addRect(window, {0, 0}, {0, 0}, {0, 0}, {96, 12}, {384, 72});
+    SceneObject& text = scene.create("Text", &window);
+    addRect(text, {0, 0}, {0, 0}, {0, 0}, {68.2f, 7.71f}, {1200, 56});
+    // Stands for the pre-match dialogue's caption until the dialogue builds it.
+    HelloScript_SP::teamNameTextForBoard = "Team Name - Backyard Team ";
+    auto& caption = text.addComponent<TextLabel>();
+    caption.text = HelloScript_SP::teamNameTextForBoard;
+    caption.fontSize = 44;
+    caption.color = ledAmber;
+    caption.alignment = TextAlign::MiddleLeft;
+    caption.wrap = false;
+    auto& led = text.addComponent<LED_board>();
+    led.speed = 90;
+    led.teamNameText = caption;
+    goal.ledBoard = led;
+
+    auto touchHalf = [&](const char* name, bool left, const char* press, const char* release) {
+        SceneObject& o = scene.create(name, &canvas);
+        addRect(o, {left ? 0.0f : 0.5f, 0}, {left ? 0.5f : 1.0f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        auto& region = o.addComponent<PointerRegion>();
+        Ref<SP_Script> controller = sp;
+        region.onPress = [controller, press](int) {
+            if (controller) controller->FlipperActions(press);
+        };
+        region.onRelease = [controller, release](int) {
+            if (controller) controller->FlipperActions(release);
+        };
+    };
+    touchHalf("TouchLeft", true, "lu", "ld");
+    touchHalf("TouchRight", false, "ru", "rd");
+
+    // Until the pre-match dialogue shows it, the continue button waits from the start.
+    SceneObject& button = scene.create("ContinueButton", &canvas);
+    addRect(button, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {360, 360});
+    button.addComponent<UiImage>().picture = "continue_button.svg";
+    sp.clickToContinueButton = button.addComponent<Button>();
+}
+
+void registerSinglePlayerScene() {
+    engine().registerScene(2, {"SinglePlayer", buildSinglePlayerScene, [] {
+                                   AudioLibrary& sounds = AudioLibrary::instance();
+                                   sounds.prefetch({std::begin(kSounds), std::end(kSounds)});
+                                   sounds.waitForPrefetch();
+                               }});
+}
+
+}  // namespace korvalo

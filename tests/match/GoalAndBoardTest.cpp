@@ -1,0 +1,169 @@
+// Goals in the real scene: every entry into the goal zone scores, with its cheer, the green indicator and the
+// goal text on the LED board; and the board's endless scroll.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "match/GoalTrigger_SP.h"
+#include "match/MatchScene.h"
+
+namespace korvalo {
+namespace {
+
+using test::MatchScene;
+
+struct Goal {
+    MatchScene m;
+    GoalTrigger_SP* goal = m.on<GoalTrigger_SP>("DOOR");
+    LED_board* board = m.on<LED_board>("Canvas/LEDBoard/Window/Text");
+    TextLabel* caption = m.on<TextLabel>("Canvas/LEDBoard/Window/Text");
+
+    // Sends the ball from below into the net and waits for the goal.
+    bool shoot() {
+        int before = SP_Script::playerScore;
+        if (!SP_Script::ball) m.tapContinue();
+        SP_Script::ball->setPosition({0, 9.3f});  // in the goal mouth, above the keeper
+        SP_Script::ball->setVelocity({0, 6});
+        return m.runUntil([&] { return SP_Script::playerScore > before; }, 30);
+    }
+    // Takes the ball back out of the zone, into open play below the keeper.
+    void clear() {
+        SP_Script::ball->setPosition({-3.5f, 7.0f});
+        SP_Script::ball->setVelocity({0, 0});
+        m.engine.frames(1);
+    }
+};
+
+TEST(GoalTrigger_SP, AGoalCheersTintsGreenAndLeavesTheBallInPlay) {
+    Goal g;
+    g.m.tapContinue();
+    Ref<RigidBody> ball = SP_Script::ball;
+    g.goal->nearMissSound->play();
+    ASSERT_TRUE(g.shoot());
+    EXPECT_EQ(SP_Script::playerScore, 1);
+    EXPECT_EQ(SP_Script::ball.get(), ball.get());
+    EXPECT_EQ(engine().time().timeScale, 1);
+    EXPECT_EQ(g.goal->goalIndicator->color, Color::rgba8(0, 255, 30, 80));
+    EXPECT_TRUE(g.goal->goalSound->isPlaying());
+    EXPECT_GE(g.goal->goalSound->pitch, 0.86f);
+    EXPECT_LE(g.goal->goalSound->pitch, 1.06f);
+    EXPECT_FALSE(g.goal->nearMissSound->isPlaying());
+    g.m.engine.frames(1);
+    EXPECT_EQ(g.m.on<TextLabel>("Canvas/LEDBoard/ScorePlayer")->text, "1");
+    // Green for 2.5 seconds of game time, then clear.
+    g.clear();
+    g.m.engine.frames(140);
+    EXPECT_EQ(g.goal->goalIndicator->color, Color::rgba8(0, 255, 30, 80));
+    g.m.engine.frames(10);
+    EXPECT_EQ(g.goal->goalIndicator->color, Color::clear());
+}
+
+TEST(GoalTrigger_SP, EveryEntryIntoTheGoalZoneScores) {
+    Goal g;
+    for (int goals = 1; goals <= 3; ++goals) {
+        ASSERT_TRUE(g.shoot()) << goals;
+        EXPECT_EQ(SP_Script::playerScore, goals);
+        g.clear();
+    }
+}
+
+TEST(GoalTrigger_SP, AGoalAtLevelScoresPlaysTheThirdCheer) {
+    struct Case {
+        int player, opponents;
+        bool level;
+    };
+    const Case cases[] = {{0, 0, true}, {2, 2, true}, {1, 0, false}, {0, 3, false}, {4, 1, false}};
+    for (const Case& c : cases) {
+        for (int trial = 0; trial < 6; ++trial) {  // the ordinary cheer is drawn: try a few
+            Goal g;
+            g.m.tapContinue();
+            SP_Script::playerScore = c.player;
+            SP_Script::opponentsScore = c.opponents;
+            ASSERT_TRUE(g.shoot());
+            const std::string& clip = g.goal->goalSound->clip;
+            if (c.level)
+                EXPECT_EQ(clip, "cheer3") << c.player << ":" << c.opponents;
+            else
+                EXPECT_TRUE(clip == "cheer1" || clip == "cheer2")
+                    << clip << " at " << c.player << ":" << c.opponents;
+        }
+    }
+}
+
+TEST(LED_board, ShowsTheGoalTextStandingStillForTwoAndAHalfSeconds) {
+    Goal g;
+    ASSERT_TRUE(g.shoot());
+    g.clear();
+    EXPECT_EQ(g.caption->text, "GOAL!");
+    EXPECT_FALSE(g.board->moveEnabled);
+    EXPECT_EQ(g.board->rt->anchoredPosition, g.board->goalPoint);
+    g.m.engine.frames(60);
+    EXPECT_EQ(g.board->rt->anchoredPosition, g.board->goalPoint);
+    g.m.engine.frames(95);
+    EXPECT_EQ(g.caption->text, HelloScript_SP::teamNameTextForBoard);
+    EXPECT_TRUE(g.board->moveEnabled);
+    // It scrolls on from where the goal text stood.
+    float x = g.board->rt->anchoredPosition.x;
+    EXPECT_LT(x, g.board->goalPoint.x);
+    EXPECT_GT(x, g.board->goalPoint.x - 10 * g.board->speed / 60);
+}
+
+TEST(LED_board, TwoGoalsWithinTheGoalTextShareTheBoard) {
+    Goal g;
+    ASSERT_TRUE(g.shoot());
+    g.clear();
+    g.m.engine.frames(60);  // one second later, the second goal
+    ASSERT_TRUE(g.shoot());
+    g.clear();
+    EXPECT_EQ(SP_Script::playerScore, 2);
+    g.m.engine.frames(90);  // 2.5 s after the first goal: its routine puts the team names back
+    EXPECT_EQ(g.caption->text, HelloScript_SP::teamNameTextForBoard);
+    EXPECT_TRUE(g.board->moveEnabled);
+    EXPECT_EQ(g.goal->goalIndicator->color, Color::clear());
+    g.m.engine.frames(80);  // the second routine sets the same line again and clears the indicator again
+    EXPECT_EQ(g.caption->text, HelloScript_SP::teamNameTextForBoard);
+    EXPECT_TRUE(g.board->moveEnabled);
+    EXPECT_EQ(g.goal->goalIndicator->color, Color::clear());
+}
+
+TEST(LED_board, EachPassRunsFromTheStartPointUntilTheTextHasGoneByAndStartsAgain) {
+    MatchScene m;
+    auto* board = m.on<LED_board>("Canvas/LEDBoard/Window/Text");
+    const float width = LED_board::width;
+    EXPECT_GT(width, 0);
+    EXPECT_FLOAT_EQ(width, m.on<TextLabel>("Canvas/LEDBoard/Window/Text")->preferredWidth());
+    EXPECT_EQ(board->rt->anchoredPosition, board->startPoint);
+    m.engine.frames(30);  // frozen before the kick-off: the board stands still
+    EXPECT_EQ(board->rt->anchoredPosition, board->startPoint);
+
+    m.tapContinue();
+    m.scene->destroy(SP_Script::ball->object());  // no lost ball freezes the match meanwhile
+    m.engine.frames(10);
+    EXPECT_NEAR(board->rt->anchoredPosition.x, board->startPoint.x - 10 * board->speed / 60, 1e-3f);
+    float lowest = board->rt->anchoredPosition.x;
+    bool restarted = m.runUntil(
+        [&] {
+            float x = board->rt->anchoredPosition.x;
+            if (x > lowest) return true;
+            lowest = x;
+            return false;
+        },
+        3000);
+    ASSERT_TRUE(restarted);
+    EXPECT_EQ(board->rt->anchoredPosition, board->startPoint);
+    // The pass ended on the first frame that found the text's right end past the window's left edge.
+    EXPECT_LE(lowest, 5 - width);
+    EXPECT_GT(lowest, 5 - width - board->speed / 60 - 1e-3f);
+}
+
+TEST(LED_board, ABoardWithoutWidthNeverMoves) {
+    MatchScene m;
+    auto* board = m.on<LED_board>("Canvas/LEDBoard/Window/Text");
+    LED_board::width = 0;
+    m.tapContinue();
+    m.engine.frames(120);
+    EXPECT_EQ(board->rt->anchoredPosition, board->startPoint);
+}
+
+}  // namespace
+}  // namespace korvalo

@@ -1,0 +1,79 @@
+#pragma once
+// The real single-player scene in a headless engine, with the class-wide match state reset, and short ways to
+// the objects that the match tests look at.
+
+#include <gtest/gtest.h>
+
+#include "match/LED_board.h"
+#include "match/SP_Script.h"
+#include "match/Shoot_n_Hit_trigger.h"
+#include "menus/PauseMenuScript.h"
+#include "opponents/HelloScript_SP.h"
+#include "opponents/PlayerMoveScript.h"
+#include "opponents/Player_Type_Control_Script.h"
+#include "platform/core/Engine.h"
+#include "scenes/SinglePlayerScene.h"
+#include "support/HeadlessEngine.h"
+
+namespace korvalo::test {
+
+inline void resetMatchStatics() {
+    SP_Script::ball = nullptr;
+    SP_Script::turboBall = false;
+    SP_Script::opponentsScore = 0;
+    SP_Script::playerScore = 0;
+    SP_Script::aimingHelpValue = 0;
+    PlayerMoveScript::ball = nullptr;
+    PlayerMoveScript::PlType_MoveForce_multplr = 1;
+    PlayerMoveScript::PlType_Random_multplr = 1;
+    Shoot_n_Hit_trigger::opponentMaxShootPower = 0;
+    Shoot_n_Hit_trigger::speedDecrase = 1.2f;
+    Shoot_n_Hit_trigger::impulseShootEnableBool = false;
+    PauseMenuScript::gamePlayTimeScaleValue = 1;
+    LED_board::width = 0;
+    HelloScript_SP::teamNameTextForBoard.clear();
+}
+
+class MatchScene {
+  public:
+    MatchScene() {
+        resetMatchStatics();
+        scene = &engine.load(buildSinglePlayerScene, 2);
+        engine.frames(1, 0.0);  // a frame of no time: every start hook has run, nothing has moved
+        sp = scene->find("Match")->getComponent<SP_Script>();
+        continueButton = scene->find("Canvas/ContinueButton")->getComponent<Button>();
+    }
+    ~MatchScene() { resetMatchStatics(); }
+
+    // A tap on the continue button, as the player gives it.
+    void tapContinue() { continueButton->click(); }
+    // Kick-off, then the ball put at `at` with `velocity`.
+    RigidBody& kickOffWithBallAt(Vec2 at, Vec2 velocity = {}) {
+        tapContinue();
+        RigidBody& ball = *SP_Script::ball;
+        ball.setPosition(at);
+        ball.setVelocity(velocity);
+        return ball;
+    }
+    template <class T>
+    T* on(const std::string& path) const {
+        SceneObject* o = scene->find(path);
+        return o ? o->getComponent<T>() : nullptr;
+    }
+    // Frames until `done` holds, at most `limit`; whether it held.
+    template <class F>
+    bool runUntil(F done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            engine.frames(1);
+        }
+        return done();
+    }
+
+    HeadlessEngine engine;
+    Scene* scene = nullptr;
+    SP_Script* sp = nullptr;
+    Button* continueButton = nullptr;
+};
+
+}  // namespace korvalo::test
