@@ -1,4 +1,4 @@
-// Headless frame cost: logic and physics of a busy scene and of the pitch scene; simulated time per wall second.
+// Headless frame cost of a busy scene (logic and physics); simulated time per wall second of the match.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -6,7 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
-#include "scenes/PitchScene.h"
+#include "scenes/SinglePlayerScene.h"
 
 namespace korvalo {
 namespace {
@@ -58,14 +58,11 @@ void runScene(benchmark::State& state, int index, std::function<void(Scene&)> bu
 void BM_BusySceneFrame(benchmark::State& state) { runScene(state, 95, buildBusyScene); }
 BENCHMARK(BM_BusySceneFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_PitchSceneFrame(benchmark::State& state) { runScene(state, 96, buildPitchScene); }
-BENCHMARK(BM_PitchSceneFrame)->Unit(benchmark::kMicrosecond);
-
-// Simulated seconds per wall second on the pitch scene: the headless runner's speed.
-void BM_PitchSimulationSpeed(benchmark::State& state) {
+// Simulated seconds per wall second of the single-player match: the headless runner's speed.
+void BM_MatchSimulationSpeed(benchmark::State& state) {
     setLogToStderr(false);
     engine().reset();
-    engine().registerScene(97, {"bench", buildPitchScene, {}});
+    engine().registerScene(97, {"bench", buildSinglePlayerScene, {}});
     engine().loadSceneNow(97);
     double simulated = 0, wall = 0;
     for (auto _ : state) {
@@ -77,7 +74,7 @@ void BM_PitchSimulationSpeed(benchmark::State& state) {
     state.counters["times_real_time"] = simulated / wall;
     engine().reset();
 }
-BENCHMARK(BM_PitchSimulationSpeed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchSimulationSpeed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvalo

@@ -1,5 +1,6 @@
 #include "app/Dump.h"
 
+#include "match/SP_Script.h"
 #include "platform/app/Application.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/core/Engine.h"
@@ -47,6 +48,17 @@ nlohmann::json dumpState() {
     d["settings"] = settingsStore().toJson();
     d["opened"] = app().openedUrls();
     d["log"] = recentLogLines();
+    if (scene && scene->findObjectOfType<SP_Script>()) {
+        json ball = nullptr;
+        if (RigidBody* rb = SP_Script::ball.get()) {
+            Vec2 p = rb->position(), v = rb->velocity();
+            ball = {{"x", p.x}, {"y", p.y}, {"vx", v.x}, {"vy", v.y}, {"layer", rb->object().layer()}};
+        }
+        d["ball"] = ball;
+        d["sp"] = {{"playerScore", SP_Script::playerScore},
+                   {"opponentsScore", SP_Script::opponentsScore},
+                   {"turboBall", SP_Script::turboBall}};
+    }
     for (auto& provider : providers()) provider(d);
     return d;
 }

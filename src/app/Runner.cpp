@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/AutoplayBot.h"
 #include "app/CommandLine.h"
 #include "app/Script.h"
+#include "match/SP_Script.h"
+#include "platform/physics/Physics.h"
 #include "platform/app/Application.h"
 #include "platform/app/Input.h"
 #include "platform/app/SettingsStore.h"
@@ -19,6 +22,17 @@ namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 constexpr long kDefaultHeadlessFrames = 3600;
+
+// Scripts move the ball in play for test set-ups.
+void installPlaceBall() {
+    placeBallHandler() = [](float x, float y, float vx, float vy) {
+        RigidBody* rb = SP_Script::ball.get();
+        if (!rb) return false;
+        rb->setPosition({x, y});
+        rb->setVelocity({vx, vy});
+        return true;
+    };
+}
 
 void installInput() {
     engine().hooks().pollInput = [] {
@@ -75,18 +89,24 @@ int runGame(int argc, char** argv) {
         std::cerr << error << '\n';
         return 2;
     }
-    if (!o.headless) {
-        std::cerr << "korvalo2: the window back end is not in this build yet; run with --headless\n";
-        return 2;
-    }
     settingsStore().open(o.settings.empty() ? SettingsStore::defaultPath() : o.settings);
     if (o.seed) engine().random().setSeed(*o.seed);
     app().setHeadless(o.headless);
     Mixer::instance().open(o.headless);
     registerGameScenes();
+    installPlaceBall();
+    if (o.autoplay)
+        engine().hooks().sceneLoaded = [](Scene& scene) {
+            if (scene.buildIndex() == 2) scene.create("Autoplay").addComponent<AutoplayBot>();
+        };
+    const Script* scriptToRun = o.script.empty() ? nullptr : &script;
+    if (!o.headless) {
+        std::cerr << "korvalo2: the window back end is not in this build yet; run with --headless\n";
+        return 2;
+    }
     installInput();
     engine().loadSceneNow(0);
-    int code = runHeadless(o, o.script.empty() ? nullptr : &script);
+    int code = runHeadless(o, scriptToRun);
     engine().reset();
     return code;
 }

@@ -71,7 +71,8 @@ TEST(HeadlessRun, ScriptsDriveTheClockAndTheSettingsStore) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto d = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
     EXPECT_EQ(d["frame"], 120);
-    EXPECT_NEAR(d["gameTime"].get<double>(), 2.0, 1e-6);
+    EXPECT_NEAR(d["realTime"].get<double>(), 2.0, 1e-6);
+    EXPECT_LT(d["gameTime"].get<double>(), 0.1);  // the match waits, frozen, for the first tap
     EXPECT_EQ(d["scene"], 2);  // the loader went on to the match
     EXPECT_EQ(d["settings"]["SoundVolume"], 7);
     EXPECT_EQ(d["settings"]["TeamName"], "Two  Spaces \"Q\"");
