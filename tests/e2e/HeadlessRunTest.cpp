@@ -86,5 +86,32 @@ TEST(HeadlessRun, ScriptsDriveTheClockAndTheSettingsStore) {
     EXPECT_EQ(nlohmann::json::parse(again.out)["settings"]["SoundVolume"], 7);
 }
 
+TEST(HeadlessRun, AClickOnContinueStartsPlayAndPlaceBallMovesTheBall) {
+    test::TempDir dir;
+    dir.write("s.script",
+              "wait 5\n"
+              "dump\n"
+              "click Canvas/ContinueButton\n"
+              "wait 2\n"
+              "dump\n"
+              "place-ball 1 2 0 5\n"
+              "dump\n");
+    auto r = runGame({"--headless", "--seed", "9", "--settings", dir.file("settings.json"), "--script",
+                      dir.file("s.script")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<nlohmann::json> dumps;
+    std::size_t start = 0;
+    for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1)
+        dumps.push_back(nlohmann::json::parse(r.out.substr(start, end - start)));
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_TRUE(dumps[0]["ball"].is_null());
+    EXPECT_EQ(dumps[0]["timeScale"], 0.0);
+    EXPECT_FALSE(dumps[1]["ball"].is_null());
+    EXPECT_EQ(dumps[1]["timeScale"], 1.0);
+    EXPECT_NEAR(dumps[2]["ball"]["x"].get<double>(), 1, 1e-4);
+    EXPECT_NEAR(dumps[2]["ball"]["y"].get<double>(), 2, 1e-4);
+    EXPECT_NEAR(dumps[2]["ball"]["vy"].get<double>(), 5, 1e-4);
+}
+
 }  // namespace
 }  // namespace korvalo
