@@ -182,14 +182,15 @@ struct FigureSpec {
     float left, right, bottom, top;
 };
 
-// The computer team: a goalkeeper in front of the goal and three rows of field players.
+// The computer team: a goalkeeper in front of the goal and three rows of field players. The rectangles keep
+// more than a ball's width between a figure and a wall or its neighbour, so the ball is never wedged.
 constexpr FigureSpec kFigures[] = {
-    {"Keeper", {0, 8.3f}, true, 1.2f, 0.5f, -1.4f, 1.4f, 8.0f, 8.6f},
-    {"ForwardLeft", {-2.0f, 5.0f}, false, 1.0f, 1.0f, -4.6f, -0.4f, 4.5f, 5.5f},
-    {"ForwardRight", {2.0f, 5.0f}, false, 1.0f, 1.0f, 0.4f, 4.6f, 4.5f, 5.5f},
+    {"Keeper", {0, 8.3f}, true, 1.2f, 0.5f, -1.4f, 1.4f, 8.0f, 8.5f},
+    {"ForwardLeft", {-2.0f, 5.0f}, false, 1.0f, 1.0f, -4.2f, -0.8f, 4.5f, 5.5f},
+    {"ForwardRight", {2.0f, 5.0f}, false, 1.0f, 1.0f, 0.8f, 4.2f, 4.5f, 5.5f},
     {"Midfielder", {0, 1.5f}, false, 0.9f, 1.2f, -3.6f, 3.6f, 1.0f, 2.0f},
-    {"DefenderLeft", {-2.0f, -2.5f}, false, 0.8f, 1.0f, -4.6f, -0.6f, -3.0f, -2.0f},
-    {"DefenderRight", {2.0f, -2.5f}, false, 0.8f, 1.0f, 0.6f, 4.6f, -3.0f, -2.0f},
+    {"DefenderLeft", {-2.0f, -2.5f}, false, 0.8f, 1.0f, -4.2f, -0.8f, -3.0f, -2.0f},
+    {"DefenderRight", {2.0f, -2.5f}, false, 0.8f, 1.0f, 0.8f, 4.2f, -3.0f, -2.0f},
 };
 
 SceneObject& buildFigure(Scene& scene, SceneObject& players, const FigureSpec& spec) {

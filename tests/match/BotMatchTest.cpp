@@ -1,6 +1,9 @@
 // Whole stretches of play in the real scene with the autoplay bot at the flippers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/AutoplayBot.h"
 #include "match/MatchScene.h"
 #include "platform/core/Log.h"
@@ -13,8 +16,10 @@ TEST(BotMatch, FourMinutesOfPlayBringGoalsBothWaysAndNoErrors) {
         clearLogRing();
         test::MatchScene m;
         engine().random().setSeed(seed);
-        AutoplayBot& bot = m.scene->create("Bot").addComponent<AutoplayBot>();
+        AutoplayBot& bot = *AutoplayBot::ensureIn(*m.scene);
+        EXPECT_EQ(AutoplayBot::ensureIn(*m.scene), &bot) << "one bot a scene";
         int frames = 0, framesWithBall = 0;
+        int stillFor = 0, longestStill = 0;  // frames of running play with the ball nearly at rest
         while (engine().time().gameTime < 240 && frames < 40000) {
             m.engine.frames(1);
             ++frames;
@@ -23,6 +28,9 @@ TEST(BotMatch, FourMinutesOfPlayBringGoalsBothWaysAndNoErrors) {
                 Vec2 p = SP_Script::ball->transform().position().xy();
                 ASSERT_LT(std::abs(p.x), 5.31f) << "seed " << seed << " frame " << frames;
                 ASSERT_LT(p.y, 10.11f) << "seed " << seed << " frame " << frames;
+                bool still = engine().time().timeScale > 0 && SP_Script::ball->velocity().length() < 1;
+                stillFor = still ? stillFor + 1 : 0;
+                longestStill = std::max(longestStill, stillFor);
             }
         }
         EXPECT_GE(engine().time().gameTime, 240) << "seed " << seed << ": play went on";
@@ -31,6 +39,7 @@ TEST(BotMatch, FourMinutesOfPlayBringGoalsBothWaysAndNoErrors) {
         EXPECT_GT(bot.flicks(), 20) << "seed " << seed;
         EXPECT_EQ(bot.continues(), SP_Script::opponentsScore + 1) << "kick-off and one per lost ball";
         EXPECT_GT(framesWithBall, frames * 9 / 10) << "seed " << seed;
+        EXPECT_LT(longestStill, 150) << "seed " << seed << ": the ball was wedged somewhere";
         EXPECT_EQ(loggedErrorCount(), 0) << "seed " << seed;
     }
 }
@@ -43,6 +52,13 @@ TEST(BotMatch, TheBotTapsContinueOnlyAfterItHasShownAWhile) {
     m.engine.frames(1);
     EXPECT_TRUE(SP_Script::ball);
     EXPECT_EQ(bot.continues(), 1);
+}
+
+TEST(BotMatch, OnlyAMatchSceneGetsABot) {
+    test::HeadlessEngine e;
+    Scene& s = e.load([](Scene& scene) { scene.create("menu"); });
+    EXPECT_EQ(AutoplayBot::ensureIn(s), nullptr);
+    EXPECT_EQ(s.findObjectOfType<AutoplayBot>(), nullptr);
 }
 
 }  // namespace

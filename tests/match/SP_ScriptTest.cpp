@@ -204,6 +204,17 @@ TEST(SP_Script, AimingHelpPullsARisingTurboBallTowardsTheMiddle) {
     }
 }
 
+TEST(SP_Script, ALevelTurboBallGetsTheHelpForItsStep) {
+    MatchScene m;
+    SP_Script::aimingHelpValue = 21;
+    RigidBody& ball = m.kickOffWithBallAt({-2, -1}, {35, 0});
+    m.sp->helpRandom = false;
+    m.sp->tempAimingHelpValue_SP = 10;
+    m.engine.frames(1, 1.0 / 120);  // one physics step
+    EXPECT_NEAR(ball.velocity().x, 35 + 2 * 10 / (120 * ball.bodyMass()), 1e-3f);
+    EXPECT_EQ(m.sp->tempAimingHelpValue_SP, 10);
+}
+
 TEST(SP_Script, AimingHelpIsDrawnOncePerRisingFlight) {
     MatchScene m;
     SP_Script::aimingHelpValue = 21;
