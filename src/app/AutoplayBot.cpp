@@ -7,12 +7,6 @@
 
 namespace korvalo {
 
-AutoplayBot* AutoplayBot::ensureIn(Scene& scene) {
-    if (AutoplayBot* bot = scene.findObjectOfType<AutoplayBot>()) return bot;
-    if (!scene.findObjectOfType<SP_Script>()) return nullptr;
-    return &scene.create("AutoplayBot").addComponent<AutoplayBot>();
-}
-
 void AutoplayBot::onFrame() {
     if (!sp_) sp_ = object().scene()->findObjectOfType<SP_Script>();
     if (!sp_) return;

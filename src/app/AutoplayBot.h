@@ -8,7 +8,6 @@
 
 namespace korvalo {
 
-class Scene;
 class SP_Script;
 
 class AutoplayBot : public Component {
@@ -20,10 +19,6 @@ class AutoplayBot : public Component {
     // the ball up the middle, nearer the tip across the pitch.
     float strikeFrom = 0.55f;
     float strikeTo = 1.6f;
-
-    // Adds a bot to a scene that has a single-player match and no bot yet (the runner calls it every frame,
-    // so that a reloaded scene gets its bot too); the scene's bot, or nullptr in a scene without a match.
-    static AutoplayBot* ensureIn(Scene& scene);
 
     int flicks() const { return flicks_; }
     int continues() const { return continues_; }

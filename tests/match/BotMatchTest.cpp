@@ -16,8 +16,7 @@ TEST(BotMatch, FourMinutesOfPlayBringGoalsBothWaysAndNoErrors) {
         clearLogRing();
         test::MatchScene m;
         engine().random().setSeed(seed);
-        AutoplayBot& bot = *AutoplayBot::ensureIn(*m.scene);
-        EXPECT_EQ(AutoplayBot::ensureIn(*m.scene), &bot) << "one bot a scene";
+        AutoplayBot& bot = m.scene->create("Bot").addComponent<AutoplayBot>();
         int frames = 0, framesWithBall = 0;
         int stillFor = 0, longestStill = 0;  // frames of running play with the ball nearly at rest
         while (engine().time().gameTime < 240 && frames < 40000) {
@@ -52,13 +51,6 @@ TEST(BotMatch, TheBotTapsContinueOnlyAfterItHasShownAWhile) {
     m.engine.frames(1);
     EXPECT_TRUE(SP_Script::ball);
     EXPECT_EQ(bot.continues(), 1);
-}
-
-TEST(BotMatch, OnlyAMatchSceneGetsABot) {
-    test::HeadlessEngine e;
-    Scene& s = e.load([](Scene& scene) { scene.create("menu"); });
-    EXPECT_EQ(AutoplayBot::ensureIn(s), nullptr);
-    EXPECT_EQ(s.findObjectOfType<AutoplayBot>(), nullptr);
 }
 
 }  // namespace
