@@ -103,7 +103,7 @@ void SP_Script::FlipperActions(const std::string& action) {
     }
     newMotor.maxMotorTorque = flipperPower;
     if (joint) {
-        joint->maxMotorTorque = newMotor.maxMotorTorque;
+        joint->setMaxMotorTorque(newMotor.maxMotorTorque);
         joint->setMotorSpeed(newMotor.motorSpeed);
     }
     if (sound) sound->play();

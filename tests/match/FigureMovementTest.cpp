@@ -116,7 +116,7 @@ TEST(PlayerMoveScript, WanderIsRedrawnEveryPointSixFiveSecondsOfGameTime) {
     f.engine.frames(1);
     float first = f.move->randomAmountX;
     EXPECT_NE(first, 0);
-    f.engine.frames(38);  // 0.65 s is 39 frames
+    f.engine.frames(37);  // the first draw came at 0 s of game time; 0.65 s is frame 39
     EXPECT_EQ(f.move->randomAmountX, first);
     f.engine.frames(1);
     EXPECT_NE(f.move->randomAmountX, first);

@@ -97,7 +97,7 @@ TEST(FrameLoop, RoutineWaitsCountFramesOfTheRightClock) {
     };
     const Case cases[] = {
         {0.015, false, 1.0, 1.0 / 60, 2},  // started in frame 1: resumes one frame later
-        {1.0, false, 1.0, 0.01, 101},      // 100 frames of 0.01 s make exactly 1 s
+        {1.0, false, 1.0, 0.01, 100},      // started in frame 1 at 0 s: 100 frames of 0.01 s make exactly 1 s
         {0.5, false, 0.0, 1.0 / 60, -1},   // game time stands still at time scale 0
         {0.5, true, 0.0, 1.0 / 60, 31},    // real time does not
     };

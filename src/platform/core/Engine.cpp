@@ -71,12 +71,14 @@ void Engine::runFrame(double realDelta) {
     ++t.frameCount;
     t.realDeltaTime = realDelta;
     t.realTime += realDelta;
-    t.deltaTime = std::min(realDelta, t.maxDeltaTime) * t.timeScale;
-    t.gameTime += t.deltaTime;
 
     if (hooks_.pollInput) hooks_.pollInput();
+    // Starts run before the frame's game time is taken, so a scene that freezes itself when it starts
+    // is frozen from its very first frame.
+    if (scene_) scene_->runPendingStarts();
+    t.deltaTime = std::min(realDelta, t.maxDeltaTime) * t.timeScale;
+    t.gameTime += t.deltaTime;
     if (scene_) {
-        scene_->runPendingStarts();
         t.physicsAccumulator += t.deltaTime;
         int steps = 0;
         while (t.physicsAccumulator + kClockSlack >= t.fixedDeltaTime && steps < t.maxStepsPerFrame) {

@@ -1,6 +1,6 @@
 #pragma once
 // The frame loop, the clocks, the scene registry and the engine-wide services. One frame, in order:
-// poll input -> pending starts -> physics steps (each: every-physics-step hooks, world step, that step's
+// poll input -> pending starts -> the frame's game time -> physics steps (each: every-physics-step hooks, world step, that step's
 // events) -> pending starts -> every-frame hooks -> routines and schedules -> end-of-frame destruction and
 // scene switch -> drawing (interpolated) -> overlay hooks -> present.
 

@@ -347,6 +347,10 @@ void HingeJoint::setMotorSpeed(float degreesPerSecond) {
     motorSpeed = degreesPerSecond;
     if (physics_ && !joint_.isNull()) physics_->world().setMotorSpeed(joint_, degreesPerSecond);
 }
+void HingeJoint::setMaxMotorTorque(float torque) {
+    maxMotorTorque = torque;
+    if (physics_ && !joint_.isNull()) physics_->world().setMaxMotorTorque(joint_, torque);
+}
 float HingeJoint::jointAngle() const { return physics_ ? physics_->world().hingeAngle(joint_) : 0.0f; }
 float HingeJoint::jointSpeed() const { return physics_ ? physics_->world().hingeSpeed(joint_) : 0.0f; }
 

@@ -189,6 +189,7 @@ class HingeJoint : public Component {
     float upperAngle = 0;
 
     void setMotorSpeed(float degreesPerSecond);
+    void setMaxMotorTorque(float torque);
     float jointAngle() const;
     float jointSpeed() const;
 
