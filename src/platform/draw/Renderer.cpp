@@ -1,6 +1,7 @@
 #include "platform/draw/Renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -29,17 +30,28 @@ struct TileSpan {
     float texFrom, texTo;  // fractions of the texture within one repeat, 0..1
 };
 
-std::vector<TileSpan> tileSpans(float offset, float scale) {
-    std::vector<TileSpan> spans;
+// At most kMaxTileRepeats + 1 spans (a partial repeat at each end), kept on the stack: a tiled sprite is drawn
+// every frame.
+struct TileSpans {
+    std::array<TileSpan, kMaxTileRepeats + 1> spans;
+    int count = 0;
+    const TileSpan* begin() const { return spans.data(); }
+    const TileSpan* end() const { return spans.data() + count; }
+};
+
+// scale: at most kMaxTileRepeats.
+TileSpans tileSpans(float offset, float scale) {
+    TileSpans out;
     const float start = offset - std::floor(offset);  // wrapping: only the fraction matters
     const float end = start + scale;
-    for (int cell = 0; cell < static_cast<int>(std::ceil(end)); ++cell) {
+    for (int cell = 0; cell < static_cast<int>(std::ceil(end)) && out.count < kMaxTileRepeats + 1; ++cell) {
         const float lo = std::max(start, static_cast<float>(cell));
         const float hi = std::min(end, static_cast<float>(cell + 1));
         if (hi <= lo) continue;
-        spans.push_back({(lo - start) / scale, (hi - start) / scale, lo - cell, hi - cell});
+        out.spans[static_cast<std::size_t>(out.count++)] = {(lo - start) / scale, (hi - start) / scale, lo - cell,
+                                                            hi - cell};
     }
-    return spans;
+    return out;
 }
 
 }  // namespace
@@ -121,8 +133,8 @@ void Renderer::drawTiled(const TiledDraw& draw) {
     if (!slot || !(draw.size.x > 0) || !(draw.size.y > 0) || !(draw.scale.x > 0) || !(draw.scale.y > 0))
         return;
     const auto repeats = [](float scale) { return std::min(scale, static_cast<float>(kMaxTileRepeats)); };
-    const std::vector<TileSpan> across = tileSpans(draw.offset.x, repeats(draw.scale.x));
-    const std::vector<TileSpan> up = tileSpans(draw.offset.y, repeats(draw.scale.y));
+    const TileSpans across = tileSpans(draw.offset.x, repeats(draw.scale.x));
+    const TileSpans up = tileSpans(draw.offset.y, repeats(draw.scale.y));
     const float turn = draw.angle * kDegToRad;
     const float c = std::cos(turn), s = std::sin(turn);
     const int tw = slot->size.width, th = slot->size.height;

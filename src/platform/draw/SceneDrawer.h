@@ -1,0 +1,147 @@
+#pragma once
+// Puts a running scene on screen, in this order: the world's sprites and particles (by sorting order, then
+// scene order; at equal order sprites first), then the UI on the 1080 x 1920 canvas (by the largest sorting
+// order of the object's UI rectangles up to the root, then scene order, as pointer input picks the topmost
+// widget). Only active objects and enabled components draw.
+//
+// Objects with a rigid body (and their children) are drawn between the body's last two physics states, so
+// motion is smooth at any frame rate; an object whose transform game code wrote after the last step is drawn
+// where the transform says.
+//
+// Pictures are rasterised at the pixel size they are drawn at (again after the window's size changes), text
+// at the real pixel scale of the canvas; both are cached per component, so an unchanged frame rasterises
+// nothing and allocates nothing.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/draw/Camera.h"
+#include "platform/draw/PictureTextures.h"
+#include "platform/draw/Renderer.h"
+#include "platform/draw/Svg.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/UiRect.h"
+
+namespace korvalo {
+
+class Scene;
+class SceneObject;
+class Component;
+class SpriteRenderer;
+class ParticleEmitter;
+class UiImage;
+class TextLabel;
+class Button;
+class Slider;
+class Toggle;
+class TextInput;
+
+// The file of a picture named as components name them: a path under assets/art ("flipper.svg"), or an
+// absolute path as it is.
+std::string picturePath(const std::string& picture);
+
+class SceneDrawer {
+  public:
+    // Both must outlive the drawer; the textures it makes belong to this renderer.
+    SceneDrawer(Renderer& renderer, PictureCache& pictures);
+    ~SceneDrawer();
+    SceneDrawer(const SceneDrawer&) = delete;
+    SceneDrawer& operator=(const SceneDrawer&) = delete;
+
+    // Draws the scene into the frame the renderer has begun (after Renderer::beginFrame, before present).
+    // interpolation: 0..1 between the last two physics states (Time::interpolation()).
+    void draw(Scene& scene, const Camera& camera, float interpolation);
+
+    // Immediate-mode text in a canvas rectangle (the frame-time overlay): rich-text mark-up, wrapped at the
+    // rectangle's width; fontSize in canvas units (the game's labels use 30 to 80). Call it every frame the
+    // text should show, after draw(); the textures of labels no longer drawn are freed at the next draw().
+    void drawOverlayLabel(const CanvasRect& rect, std::string_view text, float fontSize, TextAlign alignment,
+                          Color color);
+
+    // Frees every texture made here (they are made again when next drawn).
+    void clear();
+
+    // Textures held for text (labels, fields, overlay); pictures are counted by the picture textures.
+    std::size_t textTextureCount() const;
+    std::size_t pictureTextureCount() const { return pictureTextures_.size(); }
+
+  private:
+    // A picture's texture for one component at one pixel size.
+    struct PictureSlot {
+        std::string picture;  // as the component names it
+        int width = 0, height = 0;
+        int generation = -1;
+        TextureId texture;
+        std::uint32_t lastFrame = 0;
+    };
+    // A text rendered into a tight texture, with what it was rendered from.
+    struct TextSlot {
+        std::string text;
+        TextStyle style;
+        float scale = 0;
+        TextureId texture;
+        int width = 0, height = 0;  // pixels of the text block
+        std::uint32_t lastFrame = 0;
+    };
+    // Where an object stands in the world this frame: local to world, the world turn and scale.
+    struct Pose {
+        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+        float angle = 0;  // degrees
+        Vec2 scale{1, 1};
+        Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    };
+    struct WorldItem {
+        int order;
+        int kind;  // 0: sprite, 1: particles
+        int sequence;
+        const Component* component;
+        Pose pose;
+    };
+    struct UiItem {
+        int order;
+        int sequence;
+        const UiRect* rect;
+        const UiImage* image = nullptr;
+        const TextLabel* label = nullptr;
+        const Button* button = nullptr;
+        const Slider* slider = nullptr;
+        const Toggle* toggle = nullptr;
+        const TextInput* input = nullptr;
+    };
+
+    void collect(const SceneObject& object, const Pose& parent, int uiOrder);
+    void drawSprite(const SpriteRenderer& sprite, const Pose& pose);
+    void drawParticles(const ParticleEmitter& emitter);
+    void drawUi(const UiItem& item);
+    // Draws the text aligned in the rectangle (pixels) and returns where its block went.
+    PixelRect drawText(TextSlot& slot, const PixelRect& rect, std::string_view text, const TextStyle& style);
+    TextureId picture(const void* owner, const std::string& picture, int width, int height);
+    TextureId whiteTexture();
+    void prune();
+
+    Renderer& renderer_;
+    PictureTextures pictureTextures_;
+    const Camera* camera_ = nullptr;
+    float interpolation_ = 1;
+    float pixelsPerUnit_ = 1;
+    std::uint32_t frame_ = 0;
+    int sceneIndex_ = -1;
+    TextureId white_;
+    std::vector<WorldItem> world_;
+    std::vector<UiItem> ui_;
+    int sequence_ = 0;
+    std::unordered_map<const void*, PictureSlot> pictures_;
+    std::unordered_map<const void*, TextSlot> texts_;
+    std::vector<TextSlot> overlay_;  // in the order drawn
+    std::size_t overlayUsed_ = 0;    // overlay labels drawn since the last draw()
+};
+
+// The drawer that components' overlay hooks draw with: the window's, set by the application; null (the
+// default) in headless runs, where overlay text is not drawn.
+void setOverlayDrawer(SceneDrawer* drawer);
+SceneDrawer* overlayDrawer();
+
+}  // namespace korvalo

@@ -1,0 +1,676 @@
+// A running scene drawn for real with SDL's offscreen driver and read back as screenshots: sprites, particles
+// and the UI where the scene puts them, drawing order, smooth motion between physics states, text caching
+// and a frame that allocates nothing once warmed up.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
+
+#include "platform/DrawTestFiles.h"
+#include "platform/core/Log.h"
+#include "platform/draw/ParticleEmitter.h"
+#include "platform/draw/SceneDrawer.h"
+#include "platform/draw/SpriteRenderer.h"
+#include "platform/draw/Window.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/Widgets.h"
+#include "support/HeadlessEngine.h"
+
+// Every C++ allocation of this test program is counted, so that a test can tell that drawing a frame made
+// none.
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC takes the replaced operator new for malloc's and warns at every delete inlined against it.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace korvalo;
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+Rgb rgbAt(const Image& image, Vec2 p) {
+    const std::uint8_t* px = image.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    return {px[0], px[1], px[2]};
+}
+
+void expectNear(Rgb actual, Rgb expected, int tolerance, const std::string& where) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << where << " channel " << i;
+}
+
+using PixelTest = std::function<bool(const std::uint8_t*)>;
+
+bool isRed(const std::uint8_t* p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; }
+bool isBlue(const std::uint8_t* p) { return p[0] < 60 && p[1] < 60 && p[2] > 200; }
+bool isGreen(const std::uint8_t* p) { return p[0] < 60 && p[1] > 200 && p[2] < 60; }
+// Rich text's orange is #FFA500; anti-aliased edges blend it with the grey below, so the test is on hue.
+bool isOrange(const std::uint8_t* p) { return p[0] > 180 && p[1] > 100 && p[1] < 190 && p[2] < 70; }
+
+// Pixels passing the test inside [x0, x1) x [y0, y1), and their bounding box.
+struct Found {
+    int count = 0;
+    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+    Vec2 centre() const { return {(left + right + 1) / 2.0f, (top + bottom + 1) / 2.0f}; }
+};
+Found find(const Image& image, const PixelTest& test, int x0 = 0, int y0 = 0, int x1 = 1 << 30,
+           int y1 = 1 << 30) {
+    Found f;
+    for (int y = std::max(y0, 0); y < std::min(y1, image.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, image.width); ++x)
+            if (test(image.pixel(x, y))) {
+                ++f.count;
+                f.left = std::min(f.left, x), f.right = std::max(f.right, x);
+                f.top = std::min(f.top, y), f.bottom = std::max(f.bottom, y);
+            }
+    return f;
+}
+
+constexpr Rgb kGrey{40, 40, 40};
+const Color kGreyClear = Color::rgba8(40, 40, 40);
+
+// Places a UI object's rectangle at a canvas rectangle (top-left corner and size).
+UiRect& place(SceneObject& o, CanvasRect r) {
+    UiRect& rect = o.addComponent<UiRect>();
+    rect.anchorMin = rect.anchorMax = {0, 0};
+    rect.pivot = {0, 0};
+    rect.anchoredPosition = {r.x, r.y};
+    rect.size = {r.width, r.height};
+    return rect;
+}
+
+SpriteRenderer& sprite(Scene& s, const std::string& name, const std::string& picture, Vec2 at, Vec2 size,
+                       SceneObject* parent = nullptr) {
+    SceneObject& o = s.create(name, parent);
+    o.transform().setLocalPosition({at.x, at.y});
+    SpriteRenderer& r = o.addComponent<SpriteRenderer>();
+    r.picture = picture;
+    r.size = size;
+    return r;
+}
+
+class SceneDrawerTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+
+    void SetUp() override { open(540, 960); }
+
+    void open(int width, int height) {
+        drawer.reset();
+        WindowSettings settings;
+        settings.width = width;
+        settings.height = height;
+        settings.vsync = false;
+        window = openWindow(settings);
+        ASSERT_TRUE(window) << "the offscreen driver should always give a window";
+        window->renderer().setKeepLastFrame(true);
+        drawer = std::make_unique<SceneDrawer>(window->renderer(), pictures);
+    }
+    Renderer& renderer() { return window->renderer(); }
+
+    Scene& load(const std::function<void(Scene&)>& build) { return engineFixture.load(build); }
+
+    // One frame of the running scene, with overlay drawing after it, as a screenshot.
+    Image frame(float interpolation = 1, const std::function<void()>& overlay = {}) {
+        renderer().beginFrame(kGreyClear);
+        drawer->draw(engineFixture.scene(), camera, interpolation);
+        if (overlay) overlay();
+        renderer().present();
+        return renderer().captureFrame();
+    }
+
+    std::string square(const std::string& name, const std::string& fill) {
+        return folder.write(name,
+                            testfiles::svgDocument(64, "<rect width='64' height='64' fill='" + fill + "'/>"));
+    }
+    // A 2:1 picture, red on the left half and blue on the right.
+    std::string halves() {
+        return folder.write(
+            "halves.svg",
+            "<svg xmlns='http://www.w3.org/2000/svg' width='128' height='64' viewBox='0 0 128 64'>"
+            "<rect width='64' height='64' fill='#ff0000'/>"
+            "<rect x='64' width='64' height='64' fill='#0000ff'/></svg>");
+    }
+
+    test::HeadlessEngine engineFixture;
+    testfiles::TempFolder folder;
+    PictureCache pictures{1};
+    std::unique_ptr<Window> window;
+    std::unique_ptr<SceneDrawer> drawer;
+    const Camera camera;
+};
+
+TEST_F(SceneDrawerTest, SpriteImageAndLabelAppearWhereTheSceneSays) {
+    const std::string ball = folder.write(
+        "ball.svg", testfiles::svgDocument(64, "<circle cx='32' cy='32' r='32' fill='#ff0000'/>"));
+    const std::string green = square("green.svg", "#00ff00");
+    load([&](Scene& s) {
+        sprite(s, "ball", ball, {2, 3}, {2, 2});
+        sprite(s, "hidden", green, {-3, -5}, {2, 2}).visible = false;
+        sprite(s, "disabled", green, {-3, 5}, {2, 2}).setEnabled(false);
+        SceneObject& inactive = s.create("inactive");
+        sprite(s, "inside", green, {3, -5}, {2, 2}, &inactive);
+        inactive.setActive(false);
+
+        SceneObject& image = s.create("image");
+        place(image, {100, 1500, 200, 100});
+        image.addComponent<UiImage>().color = Color{0, 0, 1, 1};
+        SceneObject& hiddenImage = s.create("hiddenImage");
+        place(hiddenImage, {600, 1500, 200, 100});
+        UiImage& hidden = hiddenImage.addComponent<UiImage>();
+        hidden.color = Color{0, 1, 0, 1};
+        hidden.visible = false;
+
+        SceneObject& label = s.create("label");
+        place(label, {140, 200, 800, 200});
+        TextLabel& text = label.addComponent<TextLabel>();
+        text.text = "<color=orange>GOAL</color>";
+        text.fontSize = 120;
+    });
+    const Image shot = frame();
+    ASSERT_EQ(shot.width, 540);
+
+    // World (2, 3) is 2 units right of and 3 above the view's centre (270, 480), at 48 pixels a unit.
+    const Found red = find(shot, isRed);
+    EXPECT_NEAR(red.centre().x, 270 + 2 * 48, 1.0);
+    EXPECT_NEAR(red.centre().y, 480 - 3 * 48, 1.0);
+    EXPECT_NEAR(red.right - red.left + 1, 96, 2);
+    EXPECT_EQ(find(shot, isGreen).count, 0)
+        << "hidden, disabled and inactive sprites and images draw nothing";
+
+    // The canvas is drawn at half size: the image's rectangle is (50, 750) to (150, 800).
+    expectNear(rgbAt(shot, {100, 775}), {0, 0, 255}, 0, "image centre");
+    expectNear(rgbAt(shot, {48, 775}), kGrey, 0, "left of the image");
+    expectNear(rgbAt(shot, {152, 775}), kGrey, 0, "right of the image");
+    EXPECT_EQ(find(shot, isBlue).count, 100 * 50);
+
+    // The label's rectangle is (70, 100) to (470, 200); its orange text is inside it, centred.
+    const Found inside = find(shot, isOrange, 70, 100, 470, 200);
+    EXPECT_GT(inside.count, 500);
+    EXPECT_EQ(find(shot, isOrange).count, inside.count) << "no orange outside the label";
+    EXPECT_NEAR(inside.centre().x, 270, 4);
+    EXPECT_NEAR(inside.centre().y, 150, 6);
+}
+
+TEST_F(SceneDrawerTest, SpriteOptionsPlaceTurnMirrorTintAndTileThePicture) {
+    const std::string picture = halves();
+    // A 4 x 2 unit sprite at the origin is 192 x 96 pixels round (270, 480): probes are relative to it.
+    const struct {
+        const char* what;
+        std::function<void(SpriteRenderer&)> setUp;
+        Vec2 probe;
+        Rgb expected;
+    } cases[] = {
+        {"plain: left half red", [](SpriteRenderer&) {}, {-48, 0}, {255, 0, 0}},
+        {"plain: right half blue", [](SpriteRenderer&) {}, {48, 0}, {0, 0, 255}},
+        {"plain: nothing beyond its size", [](SpriteRenderer&) {}, {100, 0}, kGrey},
+        {"mirrored: left half blue", [](SpriteRenderer& r) { r.flipX = true; }, {-48, 0}, {0, 0, 255}},
+        {"negative x scale mirrors",
+         [](SpriteRenderer& r) {
+             r.transform().setLocalScale({-1, 1, 1});
+         },
+         {-48, 0},
+         {0, 0, 255}},
+        {"negative y scale mirrors upside down: left stays left",
+         [](SpriteRenderer& r) {
+             r.transform().setLocalScale({1, -1, 1});
+         },
+         {-48, 0},
+         {255, 0, 0}},
+        {"tint multiplies",
+         [](SpriteRenderer& r) {
+             r.color = {0.5f, 1, 1, 1};
+         },
+         {-48, 0},
+         {128, 0, 0}},
+        {"transparent colour draws nothing", [](SpriteRenderer& r) { r.color.a = 0; }, {-48, 0}, kGrey},
+        {"pivot at the left middle: the picture starts at the object",
+         [](SpriteRenderer& r) {
+             r.pivot = {0, 0.5f};
+         },
+         {48, 0},
+         {255, 0, 0}},
+        {"pivot at the left middle: its right half further right",
+         [](SpriteRenderer& r) {
+             r.pivot = {0, 0.5f};
+         },
+         {144, 0},
+         {0, 0, 255}},
+        {"pivot at the left middle: nothing left of the object",
+         [](SpriteRenderer& r) {
+             r.pivot = {0, 0.5f};
+         },
+         {-48, 0},
+         kGrey},
+        {"turned a quarter counter-clockwise: the right half points up",
+         [](SpriteRenderer& r) {
+             r.transform().setLocalEulerAngles({0, 0, 90});
+         },
+         {0, -48},
+         {0, 0, 255}},
+        {"material offset of half a texture starts with the blue half",
+         [](SpriteRenderer& r) {
+             r.material.mainTextureOffset = {0.5f, 0};
+         },
+         {-48, 0},
+         {0, 0, 255}},
+        {"material offset wraps round to red at the right",
+         [](SpriteRenderer& r) {
+             r.material.mainTextureOffset = {0.5f, 0};
+         },
+         {48, 0},
+         {255, 0, 0}},
+        {"material scale of two repeats: blue in the first quarter's right part",
+         [](SpriteRenderer& r) {
+             r.material.mainTextureScale = {2, 1};
+         },
+         {-30, 0},
+         {0, 0, 255}},
+        {"material scale of two repeats: red again after the middle",
+         [](SpriteRenderer& r) {
+             r.material.mainTextureScale = {2, 1};
+         },
+         {18, 0},
+         {255, 0, 0}},
+        // A square picture in the 2:1 sprite keeps its aspect: a 96-pixel square in the middle.
+        {"material texture replaces the picture",
+         [this](SpriteRenderer& r) { r.material.mainTexture = square("green.svg", "#00ff00"); },
+         {-40, 0},
+         {0, 255, 0}},
+        {"material texture keeps its aspect",
+         [this](SpriteRenderer& r) { r.material.mainTexture = square("green.svg", "#00ff00"); },
+         {60, 0},
+         kGrey},
+    };
+    for (const auto& c : cases) {
+        load([&](Scene& s) { c.setUp(sprite(s, "sprite", picture, {0, 0}, {4, 2})); });
+        expectNear(rgbAt(frame(), Vec2{270, 480} + c.probe), c.expected, 3, c.what);
+    }
+
+    // A child of a scaled, turned parent: twice as large, turned with it, at the parent's turned offset.
+    load([&](Scene& s) {
+        SceneObject& parent = s.create("parent");
+        parent.transform().setLocalScale({2, 2, 1});
+        parent.transform().setLocalEulerAngles({0, 0, 90});
+        sprite(s, "child", picture, {1, 0}, {4, 2}, &parent);
+    });
+    const Image shot = frame();
+    // The child's centre is the parent's (1, 0) scaled and turned: world (0, 2), pixel (270, 384); its right
+    // half points up, 96 pixels wide.
+    expectNear(rgbAt(shot, {270, 384 - 90}), {0, 0, 255}, 3, "child: blue half above");
+    expectNear(rgbAt(shot, {270, 384 + 90}), {255, 0, 0}, 3, "child: red half below");
+    EXPECT_NEAR(find(shot, isBlue).right - find(shot, isBlue).left + 1, 192, 3) << "the parent's scale";
+}
+
+TEST_F(SceneDrawerTest, SortingOrderThenSceneOrderDecideWhatIsOnTop) {
+    const std::string red = square("red.svg", "#ff0000"), green = square("green.svg", "#00ff00"),
+                      blue = square("blue.svg", "#0000ff");
+    const struct {
+        const char* what;
+        int redOrder, greenOrder, blueOrder;
+        PixelTest onTop;
+    } cases[] = {
+        {"equal orders: the last in scene order", 0, 0, 0, isBlue},
+        {"the highest order, though first in the scene", 1, 0, 0, isRed},
+        {"the highest order in the middle", -1, 3, 2, isGreen},
+    };
+    for (const auto& c : cases) {
+        load([&](Scene& s) {
+            sprite(s, "red", red, {0, 0}, {2, 2}).sortingOrder = c.redOrder;
+            sprite(s, "green", green, {0, 0}, {2, 2}).sortingOrder = c.greenOrder;
+            sprite(s, "blue", blue, {0, 0}, {2, 2}).sortingOrder = c.blueOrder;
+        });
+        const Image shot = frame();
+        EXPECT_TRUE(c.onTop(shot.pixel(270, 480))) << c.what;
+    }
+
+    // Particles draw above sprites of the same order, below sprites of a higher one.
+    for (const int spriteOrder : {0, 1}) {
+        load([&](Scene& s) {
+            SceneObject& sparks = s.create("sparks");
+            ParticleEmitter& emitter = sparks.addComponent<ParticleEmitter>();
+            emitter.texture = green;
+            emitter.startSpeed = 0;
+            emitter.startSize = emitter.endSize = 2;
+            emitter.colorOverLifetime = {{0, Color{1, 1, 1, 1}}, {1, Color{1, 1, 1, 1}}};
+            emitter.startLifetime = 10;
+            sprite(s, "red", red, {0, 0}, {2, 2}).sortingOrder = spriteOrder;
+        });
+        engineFixture.frames(3);
+        const Image shot = frame();
+        EXPECT_TRUE((spriteOrder == 0 ? isGreen : isRed)(shot.pixel(270, 480)))
+            << "sprite order " << spriteOrder;
+    }
+
+    // UI: a root object's sorting order lifts its whole subtree above later roots.
+    for (const int firstOrder : {0, 5}) {
+        load([&](Scene& s) {
+            SceneObject& first = s.create("first");
+            place(first, {0, 0, 1080, 1920}).sortingOrder = firstOrder;
+            SceneObject& child = s.create("child", &first);
+            place(child, {400, 800, 200, 200});
+            child.addComponent<UiImage>().color = Color{1, 0, 0, 1};
+            SceneObject& second = s.create("second");
+            place(second, {400, 800, 200, 200});
+            second.addComponent<UiImage>().color = Color{0, 1, 0, 1};
+        });
+        const Image shot = frame();
+        EXPECT_TRUE((firstOrder == 0 ? isGreen : isRed)(shot.pixel(250, 450)))
+            << "first root order " << firstOrder;
+    }
+}
+
+TEST_F(SceneDrawerTest, ParticlesAreTintedByLifetimeAndShrink) {
+    const std::string white = square("white.svg", "#ffffff");
+    ParticleEmitter* emitter = nullptr;
+    load([&](Scene& s) {
+        SceneObject& o = s.create("sparks");
+        o.transform().setLocalPosition({-2, 0});
+        emitter = &o.addComponent<ParticleEmitter>();
+        emitter->texture = white;
+        emitter->startSpeed = 0;
+        emitter->startSize = 2;
+        emitter->endSize = 0;
+        emitter->startLifetime = 1;
+        emitter->emissionRate = 1000;
+        emitter->maxParticles = 1;
+        emitter->colorOverLifetime = {{0, Color{1, 0, 0, 1}}, {1, Color{0, 0, 1, 1}}};
+    });
+    engineFixture.frames(2);  // born in the first frame, a frame old now
+    ASSERT_EQ(emitter->particles().size(), 1u);
+    const Particle young = emitter->particles().front();
+    const Image first = frame();
+    const Found a = find(first, [](const std::uint8_t* p) { return p[0] > 100 || p[2] > 100; });
+    const Vec2 at{270 - 2 * 48, 480};
+    EXPECT_NEAR(a.centre().x, at.x, 1.5);
+    EXPECT_NEAR(a.right - a.left + 1, 96 * (1 - young.age / young.lifetime), 2);
+    EXPECT_GT(rgbAt(first, at)[0], 200) << "a young particle is red";
+
+    engineFixture.frames(40);
+    ASSERT_EQ(emitter->particles().size(), 1u);
+    const Particle old = emitter->particles().front();
+    ASSERT_GT(old.age / old.lifetime, 0.6f);
+    const Image later = frame();
+    const Rgb colour = rgbAt(later, at);
+    EXPECT_GT(colour[2], colour[0]) << "an old particle is more blue than red";
+    const Found b = find(later, [](const std::uint8_t* p) { return p[0] > 100 || p[2] > 100; });
+    EXPECT_NEAR(b.right - b.left + 1, 96 * (1 - old.age / old.lifetime), 2) << "it has shrunk";
+}
+
+TEST_F(SceneDrawerTest, BodiesAreDrawnBetweenTheirLastTwoPhysicsStates) {
+    const std::string ball = folder.write(
+        "ball.svg", testfiles::svgDocument(64, "<circle cx='32' cy='32' r='32' fill='#ff0000'/>"));
+    const std::string marker = square("blue.svg", "#0000ff");
+    RigidBody* body = nullptr;
+    load([&](Scene& s) {
+        SpriteRenderer& r = sprite(s, "ball", ball, {-2, 0}, {1, 1});
+        body = &r.object().addComponent<RigidBody>();
+        body->gravityScale = 0;
+        r.object().addComponent<CircleCollider>().radius = 0.5f;
+        // A child marker one unit above: it moves with the body.
+        sprite(s, "marker", marker, {0, 1}, {0.4f, 0.4f}, &r.object());
+    });
+    engineFixture.frames(1);
+    body->setVelocity({30, 0});  // a quarter unit a physics step
+    engineFixture.frames(3);
+    const Vec2 previous = body->interpolatedPosition(0), current = body->interpolatedPosition(1);
+    ASSERT_NEAR(current.x - previous.x, 0.25f, 0.01f);
+
+    for (const float t : {0.0f, 0.5f, 1.0f}) {
+        const Image shot = frame(t);
+        const Vec2 expected = renderer().worldToPixel(camera, lerp(previous, current, t));
+        const Found red = find(shot, isRed), blue = find(shot, isBlue);
+        EXPECT_NEAR(red.centre().x, expected.x, 1.0) << "t = " << t;
+        EXPECT_NEAR(red.centre().y, expected.y, 1.0) << "t = " << t;
+        EXPECT_NEAR(blue.centre().x, expected.x, 1.0) << "the child moves with its body, t = " << t;
+        EXPECT_NEAR(blue.centre().y, expected.y - 48, 1.0) << "t = " << t;
+    }
+
+    // Moved by game code after the step: drawn where the transform says, not where physics was.
+    body->transform().setPosition({3, -4, 0});
+    const Found moved = find(frame(0), isRed);
+    EXPECT_NEAR(moved.centre().x, 270 + 3 * 48, 1.0);
+    EXPECT_NEAR(moved.centre().y, 480 + 4 * 48, 1.0);
+}
+
+TEST_F(SceneDrawerTest, WidgetsDrawInTheirRectangles) {
+    const std::string green = square("green.svg", "#00ff00");
+    // Each widget fills the canvas rectangle (100, 100) to (900, 300): pixels (50, 50) to (450, 150).
+    const struct {
+        const char* what;
+        std::function<void(SceneObject&)> setUp;
+        Vec2 probe;  // pixels
+        Rgb expected;
+    } cases[] = {
+        {"flat image",
+         [](SceneObject& o) {
+             o.addComponent<UiImage>().color = Color{0, 0, 1, 1};
+         },
+         {250, 100},
+         {0, 0, 255}},
+        {"picture image",
+         [&](SceneObject& o) { o.addComponent<UiImage>().picture = green; },
+         {250, 100},
+         {0, 255, 0}},
+        {"button that can be pressed",
+         [&](SceneObject& o) {
+             o.addComponent<UiImage>().picture = green;
+             o.addComponent<Button>();
+         },
+         {250, 100},
+         {0, 255, 0}},
+        {"button that cannot be pressed is dimmed",
+         [&](SceneObject& o) {
+             o.addComponent<UiImage>().picture = green;
+             o.addComponent<Button>().interactable = false;
+         },
+         {250, 100},
+         {20, 97, 20}},
+        {"slider fill left of the value",
+         [](SceneObject& o) { o.addComponent<Slider>().setValueWithoutNotify(0.75f); },
+         {150, 100},
+         {255, 158, 31}},
+        {"slider knob at the value",
+         [](SceneObject& o) { o.addComponent<Slider>().setValueWithoutNotify(0.75f); },
+         {350, 100},
+         {245, 245, 245}},
+        {"slider track right of the value",
+         [](SceneObject& o) { o.addComponent<Slider>().setValueWithoutNotify(0.75f); },
+         {440, 100},
+         {41, 43, 50}},
+        {"slider outside the track", [](SceneObject& o) { o.addComponent<Slider>(); }, {150, 55}, kGrey},
+        {"toggle on shows its check",
+         [](SceneObject& o) { o.addComponent<Toggle>().setIsOnWithoutNotify(true); },
+         {100, 100},
+         {255, 158, 31}},
+        {"toggle off shows an empty box",
+         [](SceneObject& o) { o.addComponent<Toggle>(); },
+         {100, 100},
+         {41, 43, 51}},
+        {"toggle box edge", [](SceneObject& o) { o.addComponent<Toggle>(); }, {55, 100}, {245, 245, 245}},
+    };
+    for (const auto& c : cases) {
+        load([&](Scene& s) {
+            SceneObject& o = s.create("widget");
+            place(o, {100, 100, 800, 200});
+            c.setUp(o);
+        });
+        expectNear(rgbAt(frame(), c.probe), c.expected, 3, c.what);
+    }
+
+    // A text field: its text in white, or the placeholder in grey; a caret only while focused.
+    TextInput* field = nullptr;
+    load([&](Scene& s) {
+        SceneObject& o = s.create("field");
+        place(o, {100, 100, 800, 200});
+        field = &o.addComponent<TextInput>();
+        field->placeholder = "name";
+    });
+    const auto white = [](const std::uint8_t* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; };
+    // The placeholder's grey is a little blue; white text's edges over the clear grey are not.
+    const auto grey = [](const std::uint8_t* p) { return p[0] > 140 && p[0] < 165 && p[2] >= p[0] + 4; };
+    Image shot = frame();
+    EXPECT_GT(find(shot, grey, 50, 50, 450, 150).count, 100) << "placeholder";
+    EXPECT_EQ(find(shot, white).count, 0) << "no caret while not focused";
+    field->focused = true;
+    shot = frame();
+    const Found caret = find(shot, white);
+    EXPECT_GT(caret.count, 0) << "caret";
+    EXPECT_LT(caret.right - caret.left, 6) << "a thin caret at the start";
+    field->text = "<b>Ann</b>";
+    shot = frame();
+    const Found typed = find(shot, white, 50, 50, 450, 150);
+    EXPECT_EQ(find(shot, grey, 50, 50, 450, 150).count, 0) << "the placeholder is gone";
+    EXPECT_GT(typed.right - typed.left, 150) << "the typed text is shown as typed, tags included";
+}
+
+TEST_F(SceneDrawerTest, LabelTextureIsRemadeOnlyWhenTextOrStyleChanges) {
+    TextLabel* label = nullptr;
+    load([&](Scene& s) {
+        SceneObject& o = s.create("label");
+        place(o, {40, 800, 1000, 300});
+        label = &o.addComponent<TextLabel>();
+        label->text = "<color=orange>GOAL</color>";
+        label->fontSize = 60;
+    });
+    const Found small = find(frame(), isOrange);
+    EXPECT_GT(small.count, 0);
+    EXPECT_EQ(drawer->textTextureCount(), 1u);
+
+    frame();
+    frame();
+    EXPECT_EQ(drawer->textTextureCount(), 1u);
+
+    label->text = "<color=#00ff00>GOAL</color>";
+    Image shot = frame();
+    EXPECT_EQ(find(shot, isOrange).count, 0) << "the text changed";
+    EXPECT_GT(find(shot, isGreen).count, 0);
+
+    label->text = "GOAL";
+    label->color = Color{0, 0, 1, 1};
+    shot = frame();
+    EXPECT_GT(find(shot, isBlue).count, 0) << "the label's colour changed";
+
+    label->fontSize = 120;
+    const Found large = find(frame(), isBlue);
+    EXPECT_NEAR(static_cast<float>(large.right - large.left), 2.0f * (small.right - small.left), 12)
+        << "the font size changed";
+    EXPECT_EQ(drawer->textTextureCount(), 1u) << "the label keeps one texture";
+
+    // Wrapping at the rectangle's width: a narrower rectangle breaks the words onto two lines.
+    label->text = "GOAL GOAL";
+    const Found oneLine = find(frame(), isBlue);
+    label->object().getComponent<UiRect>()->size.x = 500;
+    const Found twoLines = find(frame(), isBlue);
+    EXPECT_GT(twoLines.bottom - twoLines.top, 1.6f * (oneLine.bottom - oneLine.top));
+    label->wrap = false;
+    const Found unwrapped = find(frame(), isBlue);
+    EXPECT_NEAR(unwrapped.bottom - unwrapped.top, oneLine.bottom - oneLine.top, 2) << "wrap off";
+}
+
+TEST_F(SceneDrawerTest, OverlayLabelShowsOnlyInFramesThatDrawIt) {
+    load([](Scene&) {});
+    const CanvasRect rect{0, 0, 1080, 200};
+    const auto overlay = [&] {
+        drawer->drawOverlayLabel(rect, "16.7 ms", 80, TextAlign::UpperRight, Color{0, 1, 0, 1});
+    };
+    const Image shot = frame(1, overlay);
+    const Found text = find(shot, isGreen);
+    EXPECT_GT(text.count, 100);
+    EXPECT_GT(text.left, 270) << "aligned right";
+    EXPECT_LT(text.bottom, 100) << "inside its rectangle at the top";
+    frame(1, overlay);
+    EXPECT_EQ(drawer->textTextureCount(), 1u) << "the same text reuses its texture";
+    EXPECT_EQ(find(frame(), isGreen).count, 0) << "a frame that does not draw it does not show it";
+    frame();
+    EXPECT_EQ(drawer->textTextureCount(), 0u) << "its texture is freed";
+}
+
+TEST_F(SceneDrawerTest, PicturesAreRasterisedAgainAtANewWindowSize) {
+    // A thin white line, a sixty-fourth of the picture wide: a quarter of a pixel short of full coverage at
+    // 48 pixels, three whole pixels at 192.
+    const std::string line =
+        folder.write("line.svg", testfiles::svgDocument(64,
+                                                        "<rect width='64' height='64' fill='#000'/>"
+                                                        "<rect x='32' width='1' height='64' fill='#fff'/>"));
+    open(270, 480);
+    load([&](Scene& s) { sprite(s, "line", line, {0, 0}, {2, 2}); });
+    const auto brightest = [](const Image& shot) {
+        int best = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) best = std::max(best, static_cast<int>(shot.pixel(x, y)[0]));
+        return best;
+    };
+    EXPECT_LT(brightest(frame()), 230);
+    window->setSize(1080, 1920);
+    window->pollEvents({});
+    const Image big = frame();
+    EXPECT_GT(brightest(big), 250) << "drawn from a picture rasterised for the new size";
+    EXPECT_NEAR(find(big, [](const std::uint8_t* p) { return p[0] < 5; }).right -
+                    find(big, [](const std::uint8_t* p) { return p[0] < 5; }).left + 1,
+                192, 2);
+}
+
+TEST_F(SceneDrawerTest, AWarmFrameAllocatesNothing) {
+    const std::string ball = folder.write(
+        "ball.svg", testfiles::svgDocument(64, "<circle cx='32' cy='32' r='32' fill='#ff0000'/>"));
+    const std::string picture = halves();
+    load([&](Scene& s) {
+        for (int i = 0; i < 40; ++i) {
+            SpriteRenderer& r = sprite(s, "sprite", i % 2 ? ball : picture, {-4.0f + 0.2f * i, 0}, {1, 1});
+            r.transform().setLocalEulerAngles({0, 0, 9.0f * i});
+            r.transform().setLocalScale({1 + 0.05f * (i % 5), 1, 1});
+            r.sortingOrder = i % 3;
+            if (i % 7 == 0) r.material.mainTextureScale = {2, 1};
+        }
+        SceneObject& body = s.create("body");
+        body.addComponent<RigidBody>().gravityScale = 0;
+        body.addComponent<CircleCollider>();
+        body.addComponent<SpriteRenderer>().picture = ball;
+        SceneObject& sparks = s.create("sparks");
+        sparks.addComponent<ParticleEmitter>().texture = ball;
+        SceneObject& ui = s.create("ui");
+        place(ui, {0, 0, 1080, 400});
+        ui.addComponent<UiImage>().color = Color{0, 0, 0, 0.5f};
+        ui.addComponent<TextLabel>().text = "<color=orange>3</color> : 2";
+        SceneObject& slider = s.create("slider", &ui);
+        place(slider, {100, 100, 400, 50});
+        slider.addComponent<Slider>().setValueWithoutNotify(0.5f);
+        SceneObject& field = s.create("field", &ui);
+        place(field, {100, 200, 400, 80});
+        TextInput& input = field.addComponent<TextInput>();
+        input.text = "Ann";
+        input.focused = true;
+    });
+    engineFixture.frames(5);
+    const auto overlay = [&] {
+        drawer->drawOverlayLabel({0, 1800, 1080, 100}, "60 fps", 40, TextAlign::LowerLeft, {});
+    };
+    for (int i = 0; i < 3; ++i) frame(0.5f, overlay);
+
+    for (int i = 0; i < 130; ++i) {  // past the interval at which stale caches are looked over
+        renderer().beginFrame(kGreyClear);
+        const long before = g_allocations;
+        drawer->draw(engineFixture.scene(), camera, 0.5f);
+        overlay();
+        const long made = g_allocations - before;
+        renderer().present();
+        ASSERT_EQ(made, 0) << "frame " << i;
+    }
+}
+
+}  // namespace
