@@ -6,6 +6,7 @@
 #include "app/AutoplayBot.h"
 #include "app/CommandLine.h"
 #include "app/Script.h"
+#include "app/WindowedRun.h"
 #include "match/SP_Script.h"
 #include "platform/physics/Physics.h"
 #include "platform/app/Application.h"
@@ -100,10 +101,7 @@ int runGame(int argc, char** argv) {
             if (scene.buildIndex() == 2) scene.create("Autoplay").addComponent<AutoplayBot>();
         };
     const Script* scriptToRun = o.script.empty() ? nullptr : &script;
-    if (!o.headless) {
-        std::cerr << "korvalo2: the window back end is not in this build yet; run with --headless\n";
-        return 2;
-    }
+    if (!o.headless) return runWindowed(o, scriptToRun, [] { engine().loadSceneNow(0); });
     installInput();
     engine().loadSceneNow(0);
     int code = runHeadless(o, scriptToRun);
