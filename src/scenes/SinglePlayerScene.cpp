@@ -370,6 +370,7 @@ void buildSinglePlayerScene(Scene& scene) {
     sp.scoreTextOp = scoreLabel("ScoreOpponent", 492);
     SceneObject& window = scene.create("Window", &board);
     addRect(window, {0, 0}, {0, 0}, {0, 0}, {96, 12}, {384, 72});
+    window.getComponent<UiRect>()->clipsChildren = true;  // the scrolling names stay inside the window
     SceneObject& text = scene.create("Text", &window);
     addRect(text, {0, 0}, {0, 0}, {0, 0}, {68.2f, 7.71f}, {1200, 56});
     // Stands for the pre-match dialogue's caption until the dialogue builds it.

@@ -674,3 +674,22 @@ TEST_F(SceneDrawerTest, AWarmFrameAllocatesNothing) {
 }
 
 }  // namespace
+
+TEST_F(SceneDrawerTest, AClippingRectangleKeepsItsChildrenInside) {
+    for (bool clips : {true, false}) {
+        load([&](Scene& s) {
+            SceneObject& window = s.create("window");
+            place(window, {200, 800, 400, 200}).clipsChildren = clips;
+            SceneObject& strip = s.create("strip", &window);
+            place(strip, {-300, 50, 1200, 100});
+            strip.addComponent<UiImage>().color = Color{1, 0, 0, 1};
+        });
+        Image shot = frame();
+        // The 540 x 960 window shows the canvas at half size: the window spans x 100..300, y 400..500.
+        Found inside = find(shot, isRed, 100, 400, 300, 500);
+        Found outside = find(shot, isRed, 0, 0, 100, 960);
+        EXPECT_GT(inside.count, 0);
+        if (clips) EXPECT_EQ(outside.count, 0);
+        else EXPECT_GT(outside.count, 0);
+    }
+}

@@ -23,6 +23,7 @@ class HeadlessRenderer final : public Renderer {
     void destroyTexture(std::uint32_t) override {}
     void drawQuad(std::uint32_t, const TextureDraw&, const TextureRect&) override {}
     void drawRect(const PixelRect&, Color) override {}
+    void applyClip(const PixelRect&) override {}
 };
 
 class HeadlessWindow final : public Window {

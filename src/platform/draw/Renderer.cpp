@@ -171,6 +171,17 @@ void Renderer::fillRect(const PixelRect& rect, Color color) {
     drawRect(rect, color);
 }
 
+void Renderer::setClip(const PixelRect* rect) {
+    PixelRect clip = viewport_;
+    if (rect) {
+        float left = std::max(clip.x, rect->x), top = std::max(clip.y, rect->y);
+        float right = std::min(clip.x + clip.w, rect->x + rect->w);
+        float bottom = std::min(clip.y + clip.h, rect->y + rect->h);
+        clip = {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+    }
+    applyClip(clip);
+}
+
 Image Renderer::captureFrame() const { return lastFrame_; }
 
 void Renderer::setOutputSize(int width, int height) {

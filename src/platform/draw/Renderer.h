@@ -84,6 +84,9 @@ class Renderer {
     void drawTiled(const TiledDraw& draw);
     // A rectangle in pixels blended with the colour's alpha.
     void fillRect(const PixelRect& rect, Color color);
+    // Limits drawing to a rectangle in pixels (within the view) until the next setClip; nullptr: the whole
+    // view again. A scrolling text stays inside its window this way.
+    void setClip(const PixelRect* rect);
     // Shows the frame; when keepLastFrame is on, copies it first for captureFrame().
     virtual void present() = 0;
 
@@ -138,6 +141,8 @@ class Renderer {
     // Draws a quad with a positive size and a source rectangle clipped to the texture.
     virtual void drawQuad(std::uint32_t index, const TextureDraw& draw, const TextureRect& source) = 0;
     virtual void drawRect(const PixelRect& rect, Color color) = 0;
+    // Drawing from now on stays inside this rectangle (already within the view).
+    virtual void applyClip(const PixelRect& rect) = 0;
 
     bool keepLastFrame_ = false;
     Image lastFrame_;

@@ -121,7 +121,7 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
     world_.clear();
     ui_.clear();
     sequence_ = 0;
-    for (const auto& root : scene.roots()) collect(*root, Pose{}, 0);
+    for (const auto& root : scene.roots()) collect(*root, Pose{}, 0, nullptr);
 
     std::sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
         if (a.order != b.order) return a.order < b.order;
@@ -139,10 +139,26 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
     std::sort(ui_.begin(), ui_.end(), [](const UiItem& a, const UiItem& b) {
         return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     });
-    for (const UiItem& item : ui_) drawUi(item);
+    const UiRect* clip = nullptr;
+    for (const UiItem& item : ui_) {
+        if (item.clip != clip) {
+            clip = item.clip;
+            if (clip) {
+                const CanvasRect r = clip->canvasRect();
+                const float k = renderer_.pixelsPerCanvasUnit();
+                const Vec2 topLeft = renderer_.canvasToPixel({r.x, r.y});
+                const PixelRect px{topLeft.x, topLeft.y, r.width * k, r.height * k};
+                renderer_.setClip(&px);
+            } else {
+                renderer_.setClip(nullptr);
+            }
+        }
+        drawUi(item);
+    }
+    if (clip) renderer_.setClip(nullptr);
 }
 
-void SceneDrawer::collect(const SceneObject& object, const Pose& parent, int uiOrder) {
+void SceneDrawer::collect(const SceneObject& object, const Pose& parent, int uiOrder, const UiRect* clip) {
     if (!object.activeSelf() || object.destroyed()) return;
 
     // Local to world as Transform composes it: the parent's, then position, turn and scale.
@@ -225,10 +241,12 @@ void SceneDrawer::collect(const SceneObject& object, const Pose& parent, int uiO
     if (ui.rect && (ui.image || ui.label || ui.slider || ui.toggle || ui.input)) {
         ui.order = uiOrder;
         ui.sequence = sequence_++;
+        ui.clip = clip;
         ui_.push_back(ui);
     }
 
-    for (const auto& child : object.children()) collect(*child, pose, uiOrder);
+    if (ui.rect && ui.rect->clipsChildren) clip = ui.rect;
+    for (const auto& child : object.children()) collect(*child, pose, uiOrder, clip);
 }
 
 void SceneDrawer::drawSprite(const SpriteRenderer& sprite, const Pose& pose) {

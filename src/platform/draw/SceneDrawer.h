@@ -110,9 +110,10 @@ class SceneDrawer {
         const Slider* slider = nullptr;
         const Toggle* toggle = nullptr;
         const TextInput* input = nullptr;
+        const UiRect* clip = nullptr;  // the nearest parent that keeps its children inside it
     };
 
-    void collect(const SceneObject& object, const Pose& parent, int uiOrder);
+    void collect(const SceneObject& object, const Pose& parent, int uiOrder, const UiRect* clip);
     void drawSprite(const SpriteRenderer& sprite, const Pose& pose);
     void drawParticles(const ParticleEmitter& emitter);
     void drawUi(const UiItem& item);

@@ -76,6 +76,12 @@ class SdlRenderer final : public Renderer {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
 
+    void applyClip(const PixelRect& clip) override {
+        const SDL_Rect rect{static_cast<int>(clip.x), static_cast<int>(clip.y), static_cast<int>(clip.w),
+                            static_cast<int>(clip.h)};
+        SDL_RenderSetClipRect(renderer_, &rect);
+    }
+
     void present() override {
         if (keepLastFrame_) readFrame();
         SDL_RenderPresent(renderer_);

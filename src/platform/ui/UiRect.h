@@ -24,6 +24,7 @@ class UiRect : public Component {
     Vec2 anchoredPosition;  // canvas units, y down
     Vec2 size{100, 100};
     int sortingOrder = 0;   // among siblings' subtrees: higher draws later (on top)
+    bool clipsChildren = false;  // children draw only inside this rectangle (a scrolling text's window)
 
     // The rectangle on the canvas, through the parents' rectangles (the whole canvas at the top).
     CanvasRect canvasRect() const;
