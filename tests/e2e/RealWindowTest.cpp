@@ -1,0 +1,135 @@
+// The game in a real X11 window (Xvfb): it starts, takes a mouse click on the continue button, and its
+// screenshot shows the pitch.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/draw/Image.h"
+#include "platform/draw/Png.h"
+#include "support/RunGame.h"
+
+extern char** environ;
+
+namespace korvalo {
+namespace {
+
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+            const std::string& outFile = "") {
+    std::vector<std::string> argStore = args;
+    std::vector<char*> argv;
+    for (auto& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+    envStore.insert(envStore.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    std::string out = outFile.empty() ? "/dev/null" : outFile;
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs a command and returns what it printed.
+std::string capture(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                    const std::string& tmp) {
+    pid_t pid = spawn(args, env, tmp);
+    if (pid < 0) return "";
+    waitFor(pid);
+    std::ifstream in(tmp);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool onPath(const std::string& tool) {
+    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
+        if (access((std::string(dir) + "/" + tool).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+TEST(RealWindow, AMouseClickOnContinueStartsPlayAndTheScreenshotShowsThePitch) {
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (installed by ./test.sh)";
+    test::TempDir dir;
+    const int number = 140 + static_cast<int>(getpid() % 200);
+    const std::string display = ":" + std::to_string(number);
+    pid_t xvfb = spawn({"Xvfb", display, "-screen", "0", "720x1280x24", "-nolisten", "tcp"});
+    ASSERT_GT(xvfb, 0);
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(std::filesystem::exists(socket)) << "Xvfb did not start";
+
+    const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"};
+    dir.write("s.script", "wait 300\ndump\nscreenshot " + dir.file("shot.png") + "\nquit\n");
+    pid_t game = spawn({KORVALO_BINARY, "--settings", dir.file("settings.json"), "--script", dir.file("s.script")},
+                       env, dir.file("out.txt"));
+    ASSERT_GT(game, 0);
+
+    // The window's centre is the canvas centre, where the continue button waits.
+    std::string id = capture({"xdotool", "search", "--sync", "--name", "Korvalo 2"}, env, dir.file("id.txt"));
+    id = id.substr(0, id.find('\n'));
+    ASSERT_FALSE(id.empty()) << "no game window appeared";
+    std::string geometry =
+        capture({"xdotool", "getwindowgeometry", "--shell", id}, env, dir.file("geometry.txt"));
+    int width = 0, height = 0;
+    std::istringstream lines(geometry);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
+        if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
+    }
+    ASSERT_GT(width, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    capture({"xdotool", "mousemove", "--window", id, std::to_string(width / 2), std::to_string(height / 2),
+             "click", "1"},
+            env, dir.file("click.txt"));
+
+    int code = waitFor(game);
+    kill(xvfb, SIGTERM);
+    waitFor(xvfb);
+    ASSERT_EQ(code, 0);
+    std::ifstream out(dir.file("out.txt"));
+    std::string dumpLine;
+    std::getline(out, dumpLine);
+    auto d = nlohmann::json::parse(dumpLine);
+    EXPECT_FALSE(d["ball"].is_null()) << "the click did not start play";
+    EXPECT_EQ(d["timeScale"], 1.0);
+
+    Image shot;
+    ASSERT_TRUE(readPng(dir.file("shot.png"), shot));
+    ASSERT_EQ(shot.width, width);
+    // A third of the way down, the pitch is grass, except where a figure stands.
+    int green = 0;
+    for (int i = 0; i < 9; ++i) {
+        const std::uint8_t* p = shot.pixel(shot.width * (15 + 9 * i) / 100, shot.height / 3);
+        green += p[1] > p[0] + 30 && p[1] > p[2] + 30;
+    }
+    EXPECT_GE(green, 6);
+}
+
+}  // namespace
+}  // namespace korvalo
