@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "MatchSprites.h"
 #include "platform/core/Log.h"
 #include "platform/draw/Svg.h"
 #include "platform/draw/Window.h"
@@ -46,19 +47,8 @@ void BM_RasteriseSvg(benchmark::State& state) {
 }
 BENCHMARK(BM_RasteriseSvg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The pictures of a match with their world sizes, and how many of each a busy frame shows: two teams of
-// figures with hands and feet, flippers, the ball with its glow, and sparks.
-struct SpriteKind {
-    const char* picture;
-    float width, height;  // world units
-    int count;
-};
-constexpr SpriteKind kMatchSprites[] = {
-    {"player_body.svg", 0.9f, 0.6f, 22},  {"player_hand.svg", 0.24f, 0.28f, 44},
-    {"player_foot.svg", 0.2f, 0.34f, 44}, {"flipper.svg", 1.9f, 0.45f, 2},
-    {"ball_level1.svg", 0.6f, 0.6f, 1},   {"ball_glow.svg", 1.2f, 1.2f, 7},
-    {"spark.svg", 0.3f, 0.3f, 80},
-};
+using bench::kMatchSprites;
+using bench::SpriteKind;
 
 // Frame cost of the pitch plus 200 sprites at 1080 x 1920. range(0): 0 upright sprites, 1 every sprite
 // turned.

@@ -1,0 +1,123 @@
+// Frame cost of drawing a running scene at 1080 x 1920 with the software renderer (SDL's offscreen driver
+// unless SDL_VIDEODRIVER says otherwise): the pitch, 200 sprites of a busy match, 10 labels and a panel,
+// through the scene drawer with its traversal, sorting and caches.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "MatchSprites.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/draw/SceneDrawer.h"
+#include "platform/draw/SpriteRenderer.h"
+#include "platform/draw/Window.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/Widgets.h"
+
+namespace korvalo {
+namespace {
+
+constexpr int kBenchScene = 97;
+
+using bench::kMatchSprites;
+using bench::SpriteKind;
+
+void buildMatchLikeScene(Scene& s, bool turned, bool withPanel) {
+    SceneObject& pitch = s.create("pitch");
+    SpriteRenderer& background = pitch.addComponent<SpriteRenderer>();
+    background.picture = "pitch_level1.svg";
+    background.size = {11.25f, 20};
+    background.sortingOrder = -10;
+
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> x(-5.4f, 5.4f), y(-9.5f, 9.5f), angle(0, 360);
+    for (const SpriteKind& kind : kMatchSprites) {
+        for (int i = 0; i < kind.count; ++i) {
+            SceneObject& o = s.create(kind.picture);
+            o.transform().setLocalPosition({x(random), y(random)});
+            if (turned) o.transform().setLocalEulerAngles({0, 0, angle(random)});
+            SpriteRenderer& sprite = o.addComponent<SpriteRenderer>();
+            sprite.picture = kind.picture;
+            sprite.size = {kind.width, kind.height};
+            sprite.flipX = i % 2 == 1;
+        }
+    }
+
+    SceneObject& canvas = s.create("Canvas");
+    stretchToParent(canvas.addComponent<UiRect>());
+    // A translucent panel behind the labels: blending its 1000 x 260 pixels is most of what it costs.
+    SceneObject& panel = s.create("panel", &canvas);
+    UiRect& panelRect = panel.addComponent<UiRect>();
+    panelRect.anchoredPosition = {0, -800};
+    panelRect.size = {1000, 260};
+    if (withPanel) panel.addComponent<UiImage>().color = Color{0, 0, 0, 0.4f};
+    for (int i = 0; i < 10; ++i) {
+        SceneObject& o = s.create("label", &canvas);
+        UiRect& rect = o.addComponent<UiRect>();
+        rect.anchoredPosition = {0, -900.0f + 180.0f * static_cast<float>(i)};
+        rect.size = {900, 120};
+        TextLabel& label = o.addComponent<TextLabel>();
+        label.text = "<color=orange>" + std::to_string(i) + "</color> : 2  Score";
+        label.fontSize = 60;
+    }
+}
+
+// range(0): 0 upright sprites, 1 every sprite turned. range(1): 1 changes one label's text every frame (a
+// ticking clock), 0 leaves the scene as it is. range(2): 1 adds the translucent panel. range(3): 1 draws into
+// the headless renderer, which draws no pixels: what the drawer itself costs (walking the scene, sorting,
+// caches).
+void BM_DrawScene(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setLogToStderr(false);
+    WindowSettings settings;
+    settings.width = 1080;
+    settings.height = 1920;
+    settings.vsync = false;
+    auto window = state.range(3) == 1 ? openHeadlessWindow(settings) : openWindow(settings);
+    if (!window) {
+        state.SkipWithError("no window");
+        return;
+    }
+    const bool turned = state.range(0) == 1;
+    const bool ticking = state.range(1) == 1;
+    const bool withPanel = state.range(2) == 1;
+    engine().reset();
+    engine().registerScene(kBenchScene,
+                           {"bench", [&](Scene& s) { buildMatchLikeScene(s, turned, withPanel); }, {}});
+    engine().loadSceneNow(kBenchScene);
+    Scene& scene = *engine().scene();
+    TextLabel* clock = scene.findObjectOfType<TextLabel>();
+
+    PictureCache pictures;
+    Renderer& renderer = window->renderer();
+    SceneDrawer drawer(renderer, pictures);
+    const Camera camera;
+    const auto drawFrame = [&] {
+        window->pollEvents({});
+        renderer.beginFrame(Color{0, 0, 0, 1});
+        drawer.draw(scene, camera, 0.5f);
+        renderer.present();
+    };
+    drawFrame();  // rasterises the pictures and the text once
+
+    int second = 0;
+    for (auto _ : state) {
+        if (ticking) clock->text = "0" + std::to_string(second++ % 60) + ":00";
+        drawFrame();
+    }
+    state.SetLabel(std::string(renderer.name()) + ", " + std::to_string(renderer.drawCount()) + " quads");
+    engine().reset();
+}
+BENCHMARK(BM_DrawScene)
+    ->ArgNames({"turned", "ticking", "panel", "headless"})
+    ->Args({0, 0, 0, 0})
+    ->Args({1, 0, 0, 0})
+    ->Args({0, 1, 0, 0})
+    ->Args({0, 0, 1, 0})
+    ->Args({1, 1, 1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korvalo
