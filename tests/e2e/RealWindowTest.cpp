@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -129,6 +130,33 @@ TEST(RealWindow, AMouseClickOnContinueStartsPlayAndTheScreenshotShowsThePitch) {
         green += p[1] > p[0] + 30 && p[1] > p[2] + 30;
     }
     EXPECT_GE(green, 6);
+}
+
+}  // namespace
+}  // namespace korvalo
+
+namespace korvalo {
+namespace {
+
+TEST(RealAudio, TheMatchIsHeardThroughSdlsDiskDriver) {
+    test::TempDir dir;
+    auto r = test::runGame({"--settings", dir.file("settings.json"), "--frames", "90"},
+                           {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk",
+                            "SDL_DISKAUDIOFILE=" + dir.file("mix.raw")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(dir.file("mix.raw"), std::ios::binary);
+    std::vector<float> samples;
+    float v;
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+    ASSERT_GT(samples.size(), 48000u) << "less than half a second of stereo was written";
+    double sum = 0, peak = 0;
+    for (float s : samples) {
+        sum += static_cast<double>(s) * s;
+        peak = std::max(peak, static_cast<double>(std::abs(s)));
+    }
+    double rms = std::sqrt(sum / static_cast<double>(samples.size()));
+    EXPECT_GT(rms, 0.01) << "the music and the crowd should be heard";
+    EXPECT_LE(peak, 1.0) << "the mix clips";
 }
 
 }  // namespace
