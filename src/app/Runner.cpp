@@ -103,6 +103,7 @@ int runGame(int argc, char** argv) {
     const Script* scriptToRun = o.script.empty() ? nullptr : &script;
     if (!o.headless) return runWindowed(o, scriptToRun, [] { engine().loadSceneNow(0); });
     installInput();
+    engine().setBlockingLoads(true);
     engine().loadSceneNow(0);
     int code = runHeadless(o, scriptToRun);
     engine().reset();

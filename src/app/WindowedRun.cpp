@@ -12,6 +12,7 @@
 #include "platform/app/SdlInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessClock.h"
 #include "platform/draw/Png.h"
 #include "platform/draw/SceneDrawer.h"
 #include "platform/draw/Svg.h"
@@ -51,7 +52,23 @@ int runWindowed(const Options& o, const Script* script, const std::function<void
         renderer.beginFrame(Color{0.02f, 0.05f, 0.03f, 1});
         if (Scene* scene = engine().scene()) drawer.draw(*scene, camera, interpolation);
     };
-    hooks.present = [&] { renderer.present(); };
+    // Start-up is measured to the first frame of each scene (bench/startup.sh reads these lines).
+    int lastPresentedScene = -1;
+    hooks.present = [&] {
+        renderer.present();
+        Scene* scene = engine().scene();
+        if (scene && scene->buildIndex() != lastPresentedScene) {
+            lastPresentedScene = scene->buildIndex();
+            logInfo("scene " + std::to_string(lastPresentedScene) + ": first frame presented " +
+                    std::to_string(millisecondsSinceStart()) + " ms after start");
+        }
+    };
+    // A new scene's pictures start rasterising on the workers before its first frame is drawn.
+    auto toolsHook = hooks.sceneLoaded;
+    hooks.sceneLoaded = [&, toolsHook](Scene& scene) {
+        if (toolsHook) toolsHook(scene);
+        drawer.prefetch(scene, camera);
+    };
     startGame();
 
     using Clock = std::chrono::steady_clock;

@@ -6,8 +6,12 @@
 namespace korvalo {
 
 void registerGameScenes() {
-    // Until the loader and the menus exist, the run goes from scene 0 straight to the match.
-    engine().registerScene(0, {"Loader", [](Scene& s) { s.create("Loader"); engine().loadScene(2); }, {}});
+    // Until the loader and the menus exist, the run goes from scene 0 straight to the match, whose sounds are
+    // rendered in the background meanwhile.
+    engine().registerScene(0, {"Loader", [](Scene& s) {
+                                   s.create("Loader");
+                                   engine().loadSceneAsync(2);
+                               }, {}});
     registerSinglePlayerScene();
 }
 

@@ -107,7 +107,7 @@ void Engine::runFrame(double realDelta) {
 void Engine::endOfFrame() {
     if (scene_) scene_->removeDestroyed();
     if (pendingAsync_) {
-        bool prepared = !pendingAsync_->preparing_.valid() ||
+        bool prepared = !pendingAsync_->preparing_.valid() || blockingLoads_ ||
                         pendingAsync_->preparing_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         if (prepared) {
             if (pendingAsync_->preparing_.valid()) pendingAsync_->preparing_.get();

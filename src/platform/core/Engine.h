@@ -85,6 +85,9 @@ public:
     void loadScene(int buildIndex);
     // Prepares in the background; switches at the end of the first frame after the preparation is done.
     std::shared_ptr<LoadOperation> loadSceneAsync(int buildIndex);
+    // Headless runs wait for a background load's preparation at the end of the frame that asked for it, so
+    // that a script sees the same frames on every machine.
+    void setBlockingLoads(bool blocking) { blockingLoads_ = blocking; }
     // Builds the scene at once, dropping the running one (start-up and tests).
     void loadSceneNow(int buildIndex);
 
@@ -125,6 +128,7 @@ private:
     std::vector<Schedule> schedules_;
     bool inFrame_ = false;
     bool building_ = false;
+    bool blockingLoads_ = false;
 };
 
 Engine& engine();

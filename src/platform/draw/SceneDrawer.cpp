@@ -77,7 +77,7 @@ void setOverlayDrawer(SceneDrawer* drawer) { g_overlayDrawer = drawer; }
 SceneDrawer* overlayDrawer() { return g_overlayDrawer; }
 
 SceneDrawer::SceneDrawer(Renderer& renderer, PictureCache& pictures)
-    : renderer_(renderer), pictureTextures_(renderer, pictures) {
+    : renderer_(renderer), pictureCache_(pictures), pictureTextures_(renderer, pictures) {
     world_.reserve(256);
     ui_.reserve(128);
 }
@@ -156,6 +156,16 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
         drawUi(item);
     }
     if (clip) renderer_.setClip(nullptr);
+}
+
+void SceneDrawer::prefetch(Scene& scene, const Camera& camera) {
+    // A dry run of drawing: pictures are only listed (their textures stay empty, so nothing shows), and
+    // whatever else it draws is cleared by the next frame.
+    std::vector<PictureCache::Request> requests;
+    prefetching_ = &requests;
+    draw(scene, camera, 1);
+    prefetching_ = nullptr;
+    pictureCache_.prefetch(std::move(requests));
 }
 
 void SceneDrawer::collect(const SceneObject& object, const Pose& parent, int uiOrder, const UiRect* clip) {
@@ -443,6 +453,10 @@ void SceneDrawer::drawOverlayLabel(const CanvasRect& rect, std::string_view text
 }
 
 TextureId SceneDrawer::picture(const void* owner, const std::string& name, int width, int height) {
+    if (prefetching_) {
+        prefetching_->push_back({picturePath(name), width, height});
+        return {};
+    }
     PictureSlot& slot = pictures_[owner];
     slot.lastFrame = frame_;
     if (slot.width != width || slot.height != height || slot.generation != renderer_.sizeGeneration() ||

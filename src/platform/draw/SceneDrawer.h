@@ -55,6 +55,11 @@ class SceneDrawer {
     // interpolation: 0..1 between the last two physics states (Time::interpolation()).
     void draw(Scene& scene, const Camera& camera, float interpolation);
 
+    // Queues every picture the scene would draw now, at the size it would draw it, for the picture cache's
+    // worker threads (a scene that was just built): the first frame then waits for the slowest picture only,
+    // not for all of them one after the other.
+    void prefetch(Scene& scene, const Camera& camera);
+
     // Immediate-mode text in a canvas rectangle (the frame-time overlay): rich-text mark-up, wrapped at the
     // rectangle's width; fontSize in canvas units (the game's labels use 30 to 80). Call it every frame the
     // text should show, after draw(); the textures of labels no longer drawn are freed at the next draw().
@@ -124,7 +129,9 @@ class SceneDrawer {
     void prune();
 
     Renderer& renderer_;
+    PictureCache& pictureCache_;
     PictureTextures pictureTextures_;
+    std::vector<PictureCache::Request>* prefetching_ = nullptr;  // set while prefetch() walks the scene
     const Camera* camera_ = nullptr;
     float interpolation_ = 1;
     float pixelsPerUnit_ = 1;
