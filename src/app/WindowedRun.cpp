@@ -8,6 +8,7 @@
 
 #include "app/Script.h"
 #include "platform/app/Application.h"
+#include "platform/app/DeviceInfo.h"
 #include "platform/app/Input.h"
 #include "platform/app/SdlInput.h"
 #include "platform/core/Engine.h"
@@ -35,6 +36,10 @@ int runWindowed(const Options& o, const Script* script, const std::function<void
         for (const ScriptLine& line : script->lines) wantsFrames |= line.command == "screenshot";
     renderer.setKeepLastFrame(wantsFrames);
     app().setScreenSize(renderer.pixelWidth(), renderer.pixelHeight());
+    // The renderer is what the device information can honestly name as the graphics device.
+    GraphicsInfo graphics;
+    graphics.deviceName = std::string("SDL ") + renderer.name() + " renderer";
+    setGraphicsInfo(graphics);
 
     Camera camera;
     PictureCache pictures;
