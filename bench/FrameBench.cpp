@@ -1,8 +1,9 @@
-// Headless frame cost of a busy scene (logic and physics); simulated time per wall second of the match.
+// Headless frame cost of a busy scene (logic and physics); simulated time per wall second of a bot match.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
+#include "app/AutoplayBot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
@@ -58,11 +59,14 @@ void runScene(benchmark::State& state, int index, std::function<void(Scene&)> bu
 void BM_BusySceneFrame(benchmark::State& state) { runScene(state, 95, buildBusyScene); }
 BENCHMARK(BM_BusySceneFrame)->Unit(benchmark::kMicrosecond);
 
-// Simulated seconds per wall second of the single-player match: the headless runner's speed.
-void BM_MatchSimulationSpeed(benchmark::State& state) {
+// Simulated seconds per wall second of the single-player match played by the bot, as --autoplay runs it.
+void BM_AutoplaySimulationSpeed(benchmark::State& state) {
     setLogToStderr(false);
     engine().reset();
-    engine().registerScene(97, {"bench", buildSinglePlayerScene, {}});
+    engine().registerScene(97, {"bench", [](Scene& s) {
+                                    buildSinglePlayerScene(s);
+                                    s.create("Autoplay").addComponent<AutoplayBot>();
+                                }, {}});
     engine().loadSceneNow(97);
     double simulated = 0, wall = 0;
     for (auto _ : state) {
@@ -74,7 +78,7 @@ void BM_MatchSimulationSpeed(benchmark::State& state) {
     state.counters["times_real_time"] = simulated / wall;
     engine().reset();
 }
-BENCHMARK(BM_MatchSimulationSpeed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplaySimulationSpeed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvalo
