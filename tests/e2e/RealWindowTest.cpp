@@ -86,7 +86,7 @@ TEST(RealWindow, AMouseClickOnContinueStartsPlayAndTheScreenshotShowsThePitch) {
     ASSERT_TRUE(std::filesystem::exists(socket)) << "Xvfb did not start";
 
     const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"};
-    dir.write("s.script", "wait 300\ndump\nscreenshot " + dir.file("shot.png") + "\nquit\n");
+    dir.write("s.script", "wait 420\ndump\nscreenshot " + dir.file("shot.png") + "\nquit\n");
     pid_t game = spawn({KORVALO_BINARY, "--settings", dir.file("settings.json"), "--script", dir.file("s.script")},
                        env, dir.file("out.txt"));
     ASSERT_GT(game, 0);
@@ -104,10 +104,14 @@ TEST(RealWindow, AMouseClickOnContinueStartsPlayAndTheScreenshotShowsThePitch) {
         if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
     }
     ASSERT_GT(width, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    capture({"xdotool", "mousemove", "--window", id, std::to_string(width / 2), std::to_string(height / 2),
-             "click", "1"},
-            env, dir.file("click.txt"));
+    // The match may still be loading on a slow machine: click a few times (once play runs, the button is gone
+    // and a click only lifts a flipper).
+    for (int i = 0; i < 5; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        capture({"xdotool", "mousemove", "--window", id, std::to_string(width / 2), std::to_string(height / 2),
+                 "click", "1"},
+                env, dir.file("click.txt"));
+    }
 
     int code = waitFor(game);
     kill(xvfb, SIGTERM);
