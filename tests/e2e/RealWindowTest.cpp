@@ -121,8 +121,10 @@ TEST(RealWindow, AMouseClickOnContinueStartsPlayAndTheScreenshotShowsThePitch) {
     std::string dumpLine;
     std::getline(out, dumpLine);
     auto d = nlohmann::json::parse(dumpLine);
-    EXPECT_FALSE(d["ball"].is_null()) << "the click did not start play";
-    EXPECT_EQ(d["timeScale"], 1.0);
+    // Play started: a ball is in play, or it has already fallen past the flippers (nobody works them here).
+    bool started = !d["ball"].is_null() || d["sp"]["opponentsScore"].get<int>() > 0;
+    EXPECT_TRUE(started) << "the click did not start play: " << dumpLine;
+    if (!d["ball"].is_null()) EXPECT_EQ(d["timeScale"], 1.0);
 
     Image shot;
     ASSERT_TRUE(readPng(dir.file("shot.png"), shot));
