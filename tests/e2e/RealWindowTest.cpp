@@ -124,7 +124,9 @@ TEST(RealWindow, AMouseClickOnContinueStartsPlayAndTheScreenshotShowsThePitch) {
     // Play started: a ball is in play, or it has already fallen past the flippers (nobody works them here).
     bool started = !d["ball"].is_null() || d["sp"]["opponentsScore"].get<int>() > 0;
     EXPECT_TRUE(started) << "the click did not start play: " << dumpLine;
-    if (!d["ball"].is_null()) EXPECT_EQ(d["timeScale"], 1.0);
+    if (!d["ball"].is_null()) {
+        EXPECT_EQ(d["timeScale"], 1.0);
+    }
 
     Image shot;
     ASSERT_TRUE(readPng(dir.file("shot.png"), shot));

@@ -689,7 +689,10 @@ TEST_F(SceneDrawerTest, AClippingRectangleKeepsItsChildrenInside) {
         Found inside = find(shot, isRed, 100, 400, 300, 500);
         Found outside = find(shot, isRed, 0, 0, 100, 960);
         EXPECT_GT(inside.count, 0);
-        if (clips) EXPECT_EQ(outside.count, 0);
-        else EXPECT_GT(outside.count, 0);
+        if (clips) {
+            EXPECT_EQ(outside.count, 0);
+        } else {
+            EXPECT_GT(outside.count, 0);
+        }
     }
 }
