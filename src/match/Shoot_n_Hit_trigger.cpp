@@ -46,6 +46,7 @@ void Shoot_n_Hit_trigger::onTriggerEnter(Collider& other) {
     if (impulseShootEnableBool) {
         pitch = random.range(0.7f, 1.0f);
         clip = impulseSound;
+        if (impulsAnim) impulsAnim->setTrigger("im");
     } else {
         clip = pick(kickSounds, random.range(0, 2));
     }

@@ -1,12 +1,13 @@
 #pragma once
 // A computer figure's kick zone. A normal ball that touches it is kicked back down the pitch, towards the
 // flippers, with a random force; a turbo ball cannot be kicked: it only loses speed, and the figure cries
-// out. On the level whose figures kick with the impulse shot, the kick has its own sound.
+// out. On the level whose figures kick with the impulse shot, the kick has its own sound and animation.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/physics/Physics.h"
@@ -25,9 +26,7 @@ class Shoot_n_Hit_trigger : public Component {
     inline static bool impulseShootEnableBool = false;
 
     Ref<Player_Type_Control_Script> ptcs;  // found on "PLAYERS" when the scene starts
-    // The figure's animator for the impulse shot's "im" trigger. The platform has no animator yet, so the
-    // handle stays empty and the shot plays without its animation.
-    Ref<Component> impulsAnim;
+    Ref<Animator> impulsAnim;             // the figure's animator; "im" plays the impulse shot
     Ref<AudioSource> soundSource;         // shared by every figure
     std::vector<std::string> kickSounds;  // at least two
     std::vector<std::string> ouchSounds;  // at least two

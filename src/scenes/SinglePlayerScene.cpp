@@ -9,6 +9,7 @@
 #include "match/Near_Miss_Trigger.h"
 #include "match/SP_Script.h"
 #include "match/Shoot_n_Hit_trigger.h"
+#include "platform/anim/Animation.h"
 #include "opponents/HelloScript_SP.h"
 #include "opponents/PlayerLimiter.h"
 #include "opponents/PlayerMoveScript.h"
@@ -218,7 +219,16 @@ SceneObject& buildFigure(Scene& scene, SceneObject& players, const FigureSpec& s
     auto& zone = kick.addComponent<CircleCollider>();
     zone.radius = 0.55f;
     zone.isTrigger = true;
-    kick.addComponent<Shoot_n_Hit_trigger>();
+    auto& shot = kick.addComponent<Shoot_n_Hit_trigger>();
+    // The impulse shot: the figure swells and springs back as it fires.
+    AnimationClip impulse{"impulse", 0.3f, false, {}};
+    for (AnimProperty axis : {AnimProperty::ScaleX, AnimProperty::ScaleY})
+        impulse.curves.push_back({"", axis, {{0, 1}, {0.08f, 1.3f}, {0.3f, 1}}});
+    auto& animation = figure.addComponent<Animation>();
+    animation.clips = {impulse};
+    auto& animator = figure.addComponent<Animator>();
+    animator.triggers["im"] = "impulse";
+    shot.impulsAnim = animator;
 
     // The art faces down the screen at rotation 0; feet under the body, hands at its sides.
     std::string prefix = spec.keeper ? "GK_" : "";

@@ -1,6 +1,8 @@
 // The computer figures' kick zones and the near-miss zones: what a ball gets when it touches them.
 #include <gtest/gtest.h>
 
+#include "platform/anim/Animation.h"
+
 #include <cmath>
 #include <set>
 #include <string>
@@ -36,7 +38,12 @@ struct KickZone {
             auto& circle = zone.addComponent<CircleCollider>();
             circle.radius = 0.5f;
             circle.isTrigger = true;
-            zone.addComponent<Shoot_n_Hit_trigger>();
+            auto& shot = zone.addComponent<Shoot_n_Hit_trigger>();
+            auto& animation = zone.addComponent<Animation>();
+            animation.clips = {{"impulse", 0.3f, false, {{"", AnimProperty::ScaleX, {{0, 1}, {0.3f, 1}}}}}};
+            auto& animator = zone.addComponent<Animator>();
+            animator.triggers["im"] = "impulse";
+            shot.impulsAnim = animator;
             SceneObject& b = s.create("ball");
             b.tag = ballTag;
             b.transform().setLocalPosition({0, 5});
@@ -108,8 +115,11 @@ TEST(Shoot_n_Hit_trigger, KickSoundsAndTheImpulseShot) {
         Shoot_n_Hit_trigger::impulseShootEnableBool = impulse;
         std::set<std::string> clips;
         for (int kick = 0; kick < 40; ++kick) {
+            k.scene->find("zone")->getComponent<Animation>()->stop();
             k.enter({0, 0});
             EXPECT_TRUE(k.sound->isPlaying());
+            // The figure's impulse animation runs on the impulse level only.
+            EXPECT_EQ(k.scene->find("zone")->getComponent<Animation>()->isPlaying("impulse"), impulse);
             if (impulse) {
                 EXPECT_GE(k.sound->pitch, 0.7f);
                 EXPECT_LE(k.sound->pitch, 1.0f);
