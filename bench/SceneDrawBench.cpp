@@ -8,6 +8,7 @@
 #include <string>
 
 #include "MatchSprites.h"
+#include "app/AutoplayBot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/draw/SceneDrawer.h"
@@ -15,6 +16,7 @@
 #include "platform/draw/Window.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
+#include "scenes/SinglePlayerScene.h"
 
 namespace korvalo {
 namespace {
@@ -118,6 +120,43 @@ BENCHMARK(BM_DrawScene)
     ->Args({0, 0, 1, 0})
     ->Args({1, 1, 1, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The real single-player match with its ball in play, drawn at 1080 x 1920 with logic and physics running:
+// what a frame of the game costs on the software renderer.
+void BM_DrawSinglePlayerMatch(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setLogToStderr(false);
+    WindowSettings settings;
+    settings.width = 1080;
+    settings.height = 1920;
+    settings.vsync = false;
+    auto window = openWindow(settings);
+    if (!window) {
+        state.SkipWithError("no window");
+        return;
+    }
+    engine().reset();
+    engine().registerScene(kBenchScene, {"bench", [](Scene& s) {
+                                             buildSinglePlayerScene(s);
+                                             s.create("Autoplay").addComponent<AutoplayBot>();
+                                         }, {}});
+    engine().loadSceneNow(kBenchScene);
+    PictureCache pictures;
+    Renderer& renderer = window->renderer();
+    SceneDrawer drawer(renderer, pictures);
+    const Camera camera;
+    engine().hooks().draw = [&](float interpolation) {
+        renderer.beginFrame(Color{0, 0, 0, 1});
+        drawer.draw(*engine().scene(), camera, interpolation);
+    };
+    engine().hooks().present = [&] { renderer.present(); };
+    for (int i = 0; i < 120; ++i) engine().runFrame(1.0 / 60);  // the bot has served and the ball is in play
+    for (auto _ : state) engine().runFrame(1.0 / 60);
+    state.SetLabel(std::string(renderer.name()) + ", " + std::to_string(renderer.drawCount()) + " quads");
+    engine().hooks() = {};
+    engine().reset();
+}
+BENCHMARK(BM_DrawSinglePlayerMatch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvalo

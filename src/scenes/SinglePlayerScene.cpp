@@ -356,9 +356,12 @@ void buildSinglePlayerScene(Scene& scene) {
     // The UI, bottom to top: the goal indicator's tint, the LED board, the touch halves, the continue button.
     SceneObject& canvas = scene.create("Canvas");
     addStretchedRect(canvas);
+    // The indicator lights the goal end of the pitch: a band across the top, not the whole screen, which
+    // would cost a full-screen blend every frame it shows.
     SceneObject& indicator = scene.create("goal_indicator", &canvas);
-    addStretchedRect(indicator);
+    addRect(indicator, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 280});
     auto& tint = indicator.addComponent<UiImage>();
+    tint.picture = "goal_glow.svg";
     tint.color = Color::clear();
     sp.goalIndicator = tint;
     goal.goalIndicator = tint;
