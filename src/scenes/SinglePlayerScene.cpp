@@ -10,6 +10,7 @@
 #include "match/SP_Script.h"
 #include "match/Shoot_n_Hit_trigger.h"
 #include "platform/anim/Animation.h"
+#include "platform/app/KeyBinding.h"
 #include "opponents/HelloScript_SP.h"
 #include "opponents/PlayerLimiter.h"
 #include "opponents/PlayerMoveScript.h"
@@ -413,6 +414,20 @@ void buildSinglePlayerScene(Scene& scene) {
     };
     touchHalf("TouchLeft", true, "lu", "ld");
     touchHalf("TouchRight", false, "ru", "rd");
+    // The flipper keys and gamepad shoulders send the same actions.
+    auto flipperKey = [&](const char* name, Key key, const char* press, const char* release) {
+        auto& binding = scene.create(name, &canvas).addComponent<KeyBinding>();
+        binding.key = key;
+        Ref<SP_Script> controller = sp;
+        binding.onPress = [controller, press] {
+            if (controller) controller->FlipperActions(press);
+        };
+        binding.onRelease = [controller, release] {
+            if (controller) controller->FlipperActions(release);
+        };
+    };
+    flipperKey("KeyLeft", Key::FlipperLeft, "lu", "ld");
+    flipperKey("KeyRight", Key::FlipperRight, "ru", "rd");
 
     // Until the pre-match dialogue shows it, the continue button waits from the start.
     SceneObject& button = scene.create("ContinueButton", &canvas);

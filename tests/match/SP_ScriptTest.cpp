@@ -6,6 +6,8 @@
 #include <string>
 
 #include "match/MatchScene.h"
+#include "platform/app/Input.h"
+#include "platform/ui/UiInput.h"
 
 namespace korvalo {
 namespace {
@@ -322,6 +324,40 @@ TEST(SP_Script, TurboStateOfALostBallStaysUntilTheFirstStepAfterTheNextSpawn) {
     m.engine.frames(1);
     EXPECT_FALSE(SP_Script::turboBall);
     EXPECT_FALSE(m.sp->indicator1->visible);
+}
+
+}  // namespace
+}  // namespace korvalo
+
+namespace korvalo {
+namespace {
+
+TEST(SP_Script, FlipperKeysSwingTheirFlipperInTheFrameOfThePress) {
+    test::MatchScene m;
+    input().clear();
+    uiInput().reset();
+    engine().hooks().pollInput = [] {
+        input().beginFrame();
+        uiInput().dispatch(*engine().scene(), input());
+    };
+    engine().time().timeScale = 1;
+    float rest = m.sp->leftFlipper->jointAngle();
+    input().queueKey(Key::FlipperLeft, true);
+    m.engine.frames(1);
+    EXPECT_EQ(m.sp->leftFlipper->motorSpeed, 3200);
+    EXPECT_GT(m.sp->leftFlipper->jointAngle(), rest + 10);  // already moving within the frame
+    m.engine.frames(3);
+    input().queueKey(Key::FlipperLeft, false);
+    m.engine.frames(1);
+    EXPECT_EQ(m.sp->leftFlipper->motorSpeed, -3200);
+    // A tap of a key (down and up within one frame) still swings the flipper and lets it fall 50 ms later.
+    input().queueKey(Key::FlipperRight, true);
+    input().queueKey(Key::FlipperRight, false);
+    m.engine.frames(1);
+    EXPECT_EQ(m.sp->rightFlipper->motorSpeed, -3200);
+    m.engine.frames(3);
+    EXPECT_EQ(m.sp->rightFlipper->motorSpeed, 3200);
+    engine().hooks() = {};
 }
 
 }  // namespace

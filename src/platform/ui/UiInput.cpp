@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/app/KeyBinding.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
@@ -61,6 +62,7 @@ SceneObject* UiInput::targetAt(Scene& scene, Vec2 canvas) const {
 }
 
 void UiInput::dispatch(Scene& scene, const Input& in) {
+    dispatchKeyBindings(scene, in);
     double now = engine().time().realTime;
     for (const PointerEvent& e : in.pointerEvents()) {
         if (e.down) {

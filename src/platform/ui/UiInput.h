@@ -15,7 +15,7 @@ namespace korvalo {
 
 class UiInput {
 public:
-    // Handles this frame's pointer events and text in the running scene.
+    // Handles this frame's key bindings, pointer events and text in the running scene.
     void dispatch(Scene& scene, const Input& in);
     // The object whose widget a press at this canvas point would reach (nullptr: none).
     SceneObject* targetAt(Scene& scene, Vec2 canvas) const;
