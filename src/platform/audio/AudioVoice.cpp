@@ -143,7 +143,8 @@ void AudioVoice::skip(int64_t frames) {
     const uint64_t end = endLocked();
     position_ += step_ * static_cast<uint64_t>(frames);
     if (position_ < end) return;
-    if (loop_) {
+    // An empty clip has nothing to loop over: it ends like any other.
+    if (loop_ && end > 0) {
         position_ %= end;
     } else {
         stopLocked();

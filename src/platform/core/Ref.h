@@ -29,6 +29,7 @@ public:
     RefBase(void* target, std::shared_ptr<Life> life) : target_(target), life_(std::move(life)) {}
     RefBase(const RefBase& other) : target_(other.target_), life_(other.life_) { registerCopy(); }
     RefBase& operator=(const RefBase& other) {
+        if (this == &other) return *this;
         target_ = other.target_;
         life_ = other.life_;
         return *this;
