@@ -165,13 +165,15 @@ TemplateRef buildBallTemplate() {
     auto& glow = o.addComponent<ParticleEmitter>();
     glow.texture = "ball_glow.svg";
     glow.playOnStart = false;
-    glow.emissionRate = 60;
-    glow.startLifetime = 0.35f;
+    // A dense comet tail: at turbo speed the ball moves a unit in 1/30 s, so sparks every 1/240 s touch.
+    glow.emissionRate = 240;
+    glow.startLifetime = 0.28f;
     glow.startSpeed = 0.3f;
-    glow.startSize = 0.7f;
+    glow.startSize = 0.85f;
     glow.endSize = 0.2f;
     glow.sortingOrder = 9;
-    glow.colorOverLifetime = {{0, Color::rgba8(255, 200, 60, 200)}, {1, Color::rgba8(255, 80, 20, 0)}};
+    glow.colorOverLifetime = {{0, Color::rgba8(255, 225, 110, 210)}, {0.5f, Color::rgba8(255, 150, 40, 120)},
+                              {1, Color::rgba8(255, 70, 20, 0)}};
     return ball;
 }
 

@@ -38,18 +38,30 @@ void ParticleEmitter::onFrame() {
         p.position = p.position + p.velocity * dt;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
-    if (!playing_ || dt <= 0) return;
-    emitDebt_ += emissionRate * dt;
     Vec2 origin = transform().position().xy();
+    if (!playing_ || dt <= 0) {
+        lastOrigin_ = origin;
+        hasLastOrigin_ = false;
+        return;
+    }
+    if (!hasLastOrigin_) lastOrigin_ = origin;
+    hasLastOrigin_ = true;
+    emitDebt_ += emissionRate * dt;
+    // The sparks of one frame are spread along the way the emitter came, so a fast ball draws a tail, not
+    // a row of blobs; the earlier ones are a little older.
+    const int count = static_cast<int>(emitDebt_);
+    int made = 0;
     // Sparks draw from their own generator so that effects never shift the match's random draws.
     static Random rng(0x5eed);
     while (emitDebt_ >= 1 && static_cast<int>(particles_.size()) < maxParticles) {
         emitDebt_ -= 1;
         float angle = rng.range(0.0f, 6.2831853f);
         float speed = startSpeed * rng.range(0.5f, 1.0f);
-        particles_.push_back({origin, {std::cos(angle) * speed, std::sin(angle) * speed}, 0,
-                              startLifetime * rng.range(0.8f, 1.0f), startSize});
+        float along = count > 0 ? static_cast<float>(++made) / static_cast<float>(count) : 1.0f;
+        particles_.push_back({lerp(lastOrigin_, origin, along), {std::cos(angle) * speed, std::sin(angle) * speed},
+                              (1 - along) * dt, startLifetime * rng.range(0.8f, 1.0f), startSize});
     }
+    lastOrigin_ = origin;
     if (emitDebt_ > 1) emitDebt_ = 1;
 }
 

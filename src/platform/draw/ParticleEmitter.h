@@ -50,6 +50,8 @@ class ParticleEmitter : public Component {
 private:
     bool playing_ = false;
     float emitDebt_ = 0;
+    Vec2 lastOrigin_;
+    bool hasLastOrigin_ = false;
     std::vector<Particle> particles_;
 };
 
