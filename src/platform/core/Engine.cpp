@@ -42,6 +42,11 @@ std::shared_ptr<LoadOperation> Engine::loadSceneAsync(int buildIndex) {
 }
 
 void Engine::loadSceneNow(int buildIndex) {
+    // Inside a frame the running scene's objects are still being walked: the switch waits for the frame's end.
+    if (inFrame_ || building_) {
+        loadScene(buildIndex);
+        return;
+    }
     pendingScene_ = -1;
     switchTo(buildIndex);
 }

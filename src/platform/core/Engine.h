@@ -88,7 +88,8 @@ public:
     // Headless runs wait for a background load's preparation at the end of the frame that asked for it, so
     // that a script sees the same frames on every machine.
     void setBlockingLoads(bool blocking) { blockingLoads_ = blocking; }
-    // Builds the scene at once, dropping the running one (start-up and tests).
+    // Builds the scene at once, dropping the running one (start-up, scripts and tests); called inside a frame
+    // it waits for the frame's end like loadScene.
     void loadSceneNow(int buildIndex);
 
     // One frame of `realDelta` seconds of real time.
