@@ -257,7 +257,7 @@ int runScript(const Script& script, const ScriptHost& host, std::string& error) 
             for (auto& j : dumpTree()) host.output(j.dump());
         } else if (c == "screenshot") {
             if (!host.screenshot || !host.screenshot(a[0]))
-                return fail(line, "screenshot needs a window (a headless run presents no frames)");
+                return fail(line, "screenshot: no frame to write (a headless run presents none; in a window, wait a frame first)");
         } else if (c == "quit") {
             return 0;
         }
