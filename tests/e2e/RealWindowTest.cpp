@@ -2,10 +2,7 @@
 // screenshot shows the pitch.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,46 +18,13 @@
 #include "platform/draw/Png.h"
 #include "support/RunGame.h"
 
-extern char** environ;
-
 namespace korvalo {
 namespace {
-
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-            const std::string& outFile = "") {
-    std::vector<std::string> argStore = args;
-    std::vector<char*> argv;
-    for (auto& a : argStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-    envStore.insert(envStore.end(), env.begin(), env.end());
-    std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    std::string out = outFile.empty() ? "/dev/null" : outFile;
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-int waitFor(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Runs a command and returns what it printed.
 std::string capture(const std::vector<std::string>& args, const std::vector<std::string>& env,
                     const std::string& tmp) {
-    pid_t pid = spawn(args, env, tmp);
-    if (pid < 0) return "";
-    waitFor(pid);
+    if (test::waitProcess(test::startProcess(args, env, tmp)) < 0) return "";
     std::ifstream in(tmp);
     std::stringstream s;
     s << in.rdbuf();
@@ -78,7 +42,7 @@ TEST(RealWindow, AMouseClickOnContinueStartsPlayAndTheScreenshotShowsThePitch) {
     test::TempDir dir;
     const int number = 140 + static_cast<int>(getpid() % 200);
     const std::string display = ":" + std::to_string(number);
-    pid_t xvfb = spawn({"Xvfb", display, "-screen", "0", "720x1280x24", "-nolisten", "tcp"});
+    int xvfb = test::startProcess({"Xvfb", display, "-screen", "0", "720x1280x24", "-nolisten", "tcp"});
     ASSERT_GT(xvfb, 0);
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
     for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
@@ -87,8 +51,8 @@ TEST(RealWindow, AMouseClickOnContinueStartsPlayAndTheScreenshotShowsThePitch) {
 
     const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"};
     dir.write("s.script", "wait 420\ndump\nscreenshot " + dir.file("shot.png") + "\nquit\n");
-    pid_t game = spawn({KORVALO_BINARY, "--settings", dir.file("settings.json"), "--script", dir.file("s.script")},
-                       env, dir.file("out.txt"));
+    int game = test::startProcess({KORVALO_BINARY, "--settings", dir.file("settings.json"), "--script", dir.file("s.script")},
+                                  env, dir.file("out.txt"));
     ASSERT_GT(game, 0);
 
     // The window's centre is the canvas centre, where the continue button waits.
@@ -113,9 +77,9 @@ TEST(RealWindow, AMouseClickOnContinueStartsPlayAndTheScreenshotShowsThePitch) {
                 env, dir.file("click.txt"));
     }
 
-    int code = waitFor(game);
+    int code = test::waitProcess(game);
     kill(xvfb, SIGTERM);
-    waitFor(xvfb);
+    test::waitProcess(xvfb);
     ASSERT_EQ(code, 0);
     std::ifstream out(dir.file("out.txt"));
     std::string dumpLine;

@@ -2,6 +2,8 @@
 // over the game's own recipes checks every sound and piece of music the game ships.
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -17,18 +19,7 @@ using namespace korvalo;
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder() : path_(std::filesystem::temp_directory_path() / ("korvalo-recipes-" + std::to_string(getpid()))) {
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    void write(const std::string& file, const std::string& text) const { std::ofstream(path_ / file) << text; }
-    std::string path() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using TempFolder = test::TempDir;
 
 bool allZero(const AudioClip& clip) {
     for (float v : clip.samples())

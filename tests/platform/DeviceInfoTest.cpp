@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/app/DeviceInfo.h"
+#include "support/TempDir.h"
 
 using namespace korvalo;
 namespace fs = std::filesystem;
@@ -14,21 +15,20 @@ namespace {
 class DeviceInfoTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "korvalo-device-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(temp.path().empty());
+        dir = temp.path();
         for (std::string* p : {&sources.osRelease, &sources.cpuInfo, &sources.memInfo, &sources.maxFrequency,
                                &sources.productVendor, &sources.productName})
             *p = (dir / fs::path(*p).filename()).string();
     }
     void TearDown() override {
         setGraphicsInfo({});
-        fs::remove_all(dir);
     }
     void write(const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
     }
 
+    test::TempDir temp;
     fs::path dir;
     DeviceInfoSources sources;
 };

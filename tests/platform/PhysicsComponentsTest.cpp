@@ -22,6 +22,16 @@ class ZoneCounter : public Component {
     }
 };
 
+// A trigger box with a counter of what it reports.
+void makeZone(Scene& s, Vec2 at, Vec2 size) {
+    SceneObject& zone = s.create("zone");
+    zone.transform().setLocalPosition({at.x, at.y});
+    auto& box = zone.addComponent<BoxCollider>();
+    box.size = size;
+    box.isTrigger = true;
+    zone.addComponent<ZoneCounter>();
+}
+
 SceneObject& makeBall(Scene& s, Vec2 at, int layer) {
     SceneObject& ball = s.create("ball");
     ball.setLayer(layer);
@@ -36,11 +46,7 @@ SceneObject& makeBall(Scene& s, Vec2 at, int layer) {
 TEST(PhysicsComponents, TriggerStayEveryStepAndExitWhenLeaving) {
     test::HeadlessEngine e;
     Scene& s = e.load([](Scene& scene) {
-        SceneObject& zone = scene.create("zone");
-        auto& box = zone.addComponent<BoxCollider>();
-        box.size = {2, 2};
-        box.isTrigger = true;
-        zone.addComponent<ZoneCounter>();
+        makeZone(scene, {0, 0}, {2, 2});
         makeBall(scene, {0, 0}, 0);
     });
     auto* counter = s.find("zone")->getComponent<ZoneCounter>();
@@ -56,12 +62,7 @@ TEST(PhysicsComponents, TriggerStayEveryStepAndExitWhenLeaving) {
 TEST(PhysicsComponents, FastBallCrossingAThinZoneIsReportedAndTheTransformFollowsTheBody) {
     test::HeadlessEngine e;
     Scene& s = e.load([](Scene& scene) {
-        SceneObject& zone = scene.create("zone");
-        zone.transform().setLocalPosition({0, -3});
-        auto& box = zone.addComponent<BoxCollider>();
-        box.size = {4, 0.05f};
-        box.isTrigger = true;
-        zone.addComponent<ZoneCounter>();
+        makeZone(scene, {0, -3}, {4, 0.05f});
         makeBall(scene, {0, 0}, 0);
     });
     s.find("ball")->getComponent<RigidBody>()->setVelocity({0, -60});
@@ -98,11 +99,7 @@ TEST(PhysicsComponents, LayerChangeOnTheObjectTakesEffectOnTheNextStep) {
 TEST(PhysicsComponents, DestroyedBallLeavesTheWorldAtOnce) {
     test::HeadlessEngine e;
     Scene& s = e.load([](Scene& scene) {
-        SceneObject& zone = scene.create("zone");
-        auto& box = zone.addComponent<BoxCollider>();
-        box.size = {2, 2};
-        box.isTrigger = true;
-        zone.addComponent<ZoneCounter>();
+        makeZone(scene, {0, 0}, {2, 2});
         makeBall(scene, {0, 3}, 0);
     });
     SceneObject* ball = s.find("ball");

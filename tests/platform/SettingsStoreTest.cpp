@@ -11,6 +11,7 @@
 
 #include "platform/app/SettingsStore.h"
 #include "platform/core/Log.h"
+#include "support/TempDir.h"
 
 using namespace korvalo;
 namespace fs = std::filesystem;
@@ -20,15 +21,13 @@ namespace {
 class SettingsStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "korvalo-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(temp.path().empty());
+        dir = temp.path();
         path = (dir / "settings.json").string();
         clearLogRing();
     }
     void TearDown() override {
         SettingsStore::failBeforeRenameForTest = false;
-        fs::remove_all(dir);
     }
 
     static std::string readFile(const fs::path& p) {
@@ -52,6 +51,7 @@ class SettingsStoreTest : public ::testing::Test {
         return store;
     }
 
+    test::TempDir temp;
     fs::path dir;
     std::string path;
 };

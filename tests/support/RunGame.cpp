@@ -24,15 +24,15 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-RunResult runGame(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-    TempDir io;
-    std::string outPath = io.file("out"), errPath = io.file("err");
+int startProcess(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                 const std::string& outFile, const std::string& errFile) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> argvStore{KORVALO_BINARY};
-    argvStore.insert(argvStore.end(), args.begin(), args.end());
+    const std::string out = outFile.empty() ? "/dev/null" : outFile;
+    const std::string err = errFile.empty() ? "/dev/null" : errFile;
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> argvStore = args;
     std::vector<char*> argv;
     for (auto& a : argvStore) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -42,31 +42,27 @@ RunResult runGame(const std::vector<std::string>& args, const std::vector<std::s
     std::vector<char*> envp;
     for (auto& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);
-    pid_t pid = 0;
-    RunResult r;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    r.out = slurp(outPath);
-    r.err = slurp(errPath);
+    return pid;
+}
+
+int waitProcess(int pid) {
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+RunResult runGame(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    TempDir io;
+    std::vector<std::string> all{KORVALO_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    RunResult r;
+    r.exitCode = waitProcess(startProcess(all, env, io.file("out"), io.file("err")));
+    r.out = slurp(io.file("out"));
+    r.err = slurp(io.file("err"));
     return r;
-}
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvalo-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-}
-
-void TempDir::write(const std::string& name, const std::string& text) const {
-    std::ofstream(file(name), std::ios::binary) << text;
 }
 
 }  // namespace korvalo::test

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace korvalo::test {
 
 struct RunResult {
@@ -12,20 +14,15 @@ struct RunResult {
     std::string err;
 };
 
+// Starts a program (looked up on PATH, no shell) with extra environment entries "NAME=value", its output
+// going to the files given (or nowhere). Returns its process id, or -1.
+int startProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                 const std::string& outFile = "", const std::string& errFile = "");
+// Waits for it and returns its exit code (128 + the signal when a signal ended it), or -1.
+int waitProcess(int pid);
+
 // Runs korvalo2 with these arguments (no shell), with extra environment entries "NAME=value".
 RunResult runGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 
-// A fresh temporary folder for one test, removed when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    void write(const std::string& name, const std::string& text) const;
-
-private:
-    std::string path_;
-};
 
 }  // namespace korvalo::test
