@@ -66,18 +66,24 @@ void buildMatchLikeScene(Scene& s, bool turned, bool withPanel) {
     }
 }
 
-// range(0): 0 upright sprites, 1 every sprite turned. range(1): 1 changes one label's text every frame (a
-// ticking clock), 0 leaves the scene as it is. range(2): 1 adds the translucent panel. range(3): 1 draws into
-// the headless renderer, which draws no pixels: what the drawer itself costs (walking the scene, sorting,
-// caches).
-void BM_DrawScene(benchmark::State& state) {
+// A 1080 x 1920 window without vsync: SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise, or the
+// headless back end.
+std::unique_ptr<Window> openBenchWindow(bool headless) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setLogToStderr(false);
     WindowSettings settings;
     settings.width = 1080;
     settings.height = 1920;
     settings.vsync = false;
-    auto window = state.range(3) == 1 ? openHeadlessWindow(settings) : openWindow(settings);
+    return headless ? openHeadlessWindow(settings) : openWindow(settings);
+}
+
+// range(0): 0 upright sprites, 1 every sprite turned. range(1): 1 changes one label's text every frame (a
+// ticking clock), 0 leaves the scene as it is. range(2): 1 adds the translucent panel. range(3): 1 draws into
+// the headless renderer, which draws no pixels: what the drawer itself costs (walking the scene, sorting,
+// caches).
+void BM_DrawScene(benchmark::State& state) {
+    auto window = openBenchWindow(state.range(3) == 1);
     if (!window) {
         state.SkipWithError("no window");
         return;
@@ -124,13 +130,7 @@ BENCHMARK(BM_DrawScene)
 // The real single-player match with its ball in play, drawn at 1080 x 1920 with logic and physics running:
 // what a frame of the game costs on the software renderer.
 void BM_DrawSinglePlayerMatch(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setLogToStderr(false);
-    WindowSettings settings;
-    settings.width = 1080;
-    settings.height = 1920;
-    settings.vsync = false;
-    auto window = openWindow(settings);
+    auto window = openBenchWindow(false);
     if (!window) {
         state.SkipWithError("no window");
         return;
