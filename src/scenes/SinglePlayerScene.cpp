@@ -165,12 +165,13 @@ TemplateRef buildBallTemplate() {
     auto& glow = o.addComponent<ParticleEmitter>();
     glow.texture = "ball_glow.svg";
     glow.playOnStart = false;
-    // A dense comet tail: at turbo speed the ball moves a unit in 1/30 s, so sparks every 1/240 s touch.
-    glow.emissionRate = 240;
-    glow.startLifetime = 0.28f;
+    // A comet tail: sparks spread along the ball's way each frame, close enough to touch at turbo speed, and
+    // few enough that the software renderer blends them in about a millisecond.
+    glow.emissionRate = 150;
+    glow.startLifetime = 0.22f;
     glow.startSpeed = 0.3f;
-    glow.startSize = 0.85f;
-    glow.endSize = 0.2f;
+    glow.startSize = 0.7f;
+    glow.endSize = 0.15f;
     glow.sortingOrder = 9;
     glow.colorOverLifetime = {{0, Color::rgba8(255, 225, 110, 210)}, {0.5f, Color::rgba8(255, 150, 40, 120)},
                               {1, Color::rgba8(255, 70, 20, 0)}};
