@@ -155,3 +155,45 @@ TEST(FrameLoop, BackgroundLoadSwitchesAfterPreparationAtFrameEnd) {
 
 }  // namespace
 }  // namespace korvalo
+
+namespace korvalo {
+namespace {
+
+// Asks for another scene from inside its own frame hook.
+class SceneHopper : public Component {
+    K_COMPONENT(SceneHopper)
+    bool hopped = false;
+    void onFrame() override {
+        if (hopped) return;
+        hopped = true;
+        engine().loadSceneNow(93);
+        // Still in this frame: the running scene and this object stay until the frame ends.
+        EXPECT_EQ(engine().scene()->buildIndex(), 92);
+        EXPECT_TRUE(life()->alive);
+    }
+};
+
+TEST(FrameLoop, ASwitchAskedForInsideAFrameHappensAtItsEndAndHeadlessLoadsWaitForTheirPreparation) {
+    test::HeadlessEngine e;
+    engine().registerScene(93, {"next", [](Scene& s) { s.create("arrived"); }, {}});
+    e.load([](Scene& s) { s.create("hopper").addComponent<SceneHopper>(); }, 92);
+    e.frames(1);
+    EXPECT_EQ(e.scene().buildIndex(), 93);
+    EXPECT_NE(e.scene().find("arrived"), nullptr);
+
+    std::atomic<bool> prepared{false};
+    engine().registerScene(94, {"slow", [](Scene& s) { s.create("slow"); }, [&] {
+                                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                                    prepared = true;
+                                }});
+    engine().setBlockingLoads(true);
+    auto op = engine().loadSceneAsync(94);
+    e.frames(1);
+    engine().setBlockingLoads(false);
+    EXPECT_TRUE(prepared);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(e.scene().buildIndex(), 94);
+}
+
+}  // namespace
+}  // namespace korvalo

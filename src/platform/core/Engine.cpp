@@ -171,6 +171,7 @@ void Engine::reset() {
     schedules_.clear();
     pendingScene_ = -1;
     pendingAsync_.reset();
+    blockingLoads_ = false;
     Time fresh;
     fresh.targetFrameRate = time_.targetFrameRate;
     time_ = fresh;
