@@ -365,7 +365,7 @@ void buildSinglePlayerScene(Scene& scene) {
     SceneObject& indicator = scene.create("goal_indicator", &canvas);
     addRect(indicator, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 280});
     auto& tint = indicator.addComponent<UiImage>();
-    tint.picture = "goal_glow.svg";
+    tint.fadeDown = true;
     tint.color = Color::clear();
     sp.goalIndicator = tint;
     goal.goalIndicator = tint;

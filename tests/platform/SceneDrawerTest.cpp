@@ -696,3 +696,22 @@ TEST_F(SceneDrawerTest, AClippingRectangleKeepsItsChildrenInside) {
         }
     }
 }
+
+TEST_F(SceneDrawerTest, AFadingImageIsStrongestAtItsTopAndGoneAtItsBottom) {
+    load([&](Scene& s) {
+        SceneObject& band = s.create("band");
+        place(band, {0, 0, 1080, 400});
+        auto& image = band.addComponent<UiImage>();
+        image.color = Color{1, 0, 0, 1};
+        image.fadeDown = true;
+    });
+    Image shot = frame();
+    // The 540 x 960 window shows the band over y 0..200.
+    const std::uint8_t* top = shot.pixel(270, 2);
+    const std::uint8_t* middle = shot.pixel(270, 100);
+    const std::uint8_t* bottom = shot.pixel(270, 198);
+    EXPECT_GT(top[0], middle[0]);
+    EXPECT_GT(middle[0], bottom[0]);
+    EXPECT_GT(top[0], 220);
+    expectNear(rgbAt(shot, {270, 198}), kGrey, 12, "the band's foot");
+}

@@ -344,7 +344,17 @@ void SceneDrawer::drawUi(const UiItem& item) {
     if (item.image) {
         Color tint = item.image->color;
         if (item.button && !item.button->interactable) tint = multiply(tint, kDimmed);
-        if (item.image->picture.empty()) {
+        if (item.image->picture.empty() && item.image->fadeDown && tint.a > 0) {
+            // Flat bands of falling alpha: filling is several times cheaper than blending a picture in
+            // software, and steps of a few alpha levels do not show.
+            constexpr int kBands = 24;
+            const float band = px.h / kBands;
+            for (int i = 0; i < kBands; ++i) {
+                Color c = tint;
+                c.a *= 1.0f - (static_cast<float>(i) + 0.5f) / kBands;
+                renderer_.fillRect({px.x, px.y + band * static_cast<float>(i), px.w, band + 0.5f}, c);
+            }
+        } else if (item.image->picture.empty()) {
             renderer_.fillRect(px, tint);
         } else if (tint.a > 0) {
             TextureDraw draw;

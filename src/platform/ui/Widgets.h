@@ -37,6 +37,7 @@ class UiImage : public Component {
     std::string picture;  // path under assets/art; empty: a flat colour
     Color color;
     bool visible = true;
+    bool fadeDown = false;  // a flat colour that fades from full at the top to nothing at the bottom
 };
 
 // A clickable button. A click is a press and a release on the same button.
