@@ -25,7 +25,7 @@ std::string usage() {
            "  --autoplay          a bot works the flippers\n"
            "  --seed N            seed of the random generator\n"
            "  --settings PATH     settings file (default: $XDG_CONFIG_HOME/korvalo2/settings.json)\n"
-           "  --frames N          stop after N frames\n"
+           "  --frames N          stop after N frames (a headless run without a script: 3600 unless given)\n"
            "  --screenshot FILE   with --frames: write the last frame as PNG\n"
            "  --help, --version\n";
 }
