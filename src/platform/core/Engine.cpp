@@ -153,7 +153,12 @@ void Engine::runSchedules() {
                 break;
             }
             if (time_.gameTime + kClockSlack < s.next) break;
-            if (s.owner && !s.owner->isActiveAndEnabled()) break;
+            if (s.owner && !s.owner->isActiveAndEnabled()) {
+                // Calls due while the owner is away are dropped, not made up in a burst when it returns.
+                if (s.rate <= 0) break;
+                while (time_.gameTime + kClockSlack >= s.next) s.next += s.rate;
+                break;
+            }
             std::function<void()> action = s.action;
             if (s.rate > 0) s.next += s.rate;
             else s.cancelled = true;
