@@ -197,3 +197,32 @@ TEST(FrameLoop, ASwitchAskedForInsideAFrameHappensAtItsEndAndHeadlessLoadsWaitFo
 
 }  // namespace
 }  // namespace korvalo
+
+namespace korvalo {
+namespace {
+
+class Counter : public Component {
+    K_COMPONENT(Counter)
+    int calls = 0;
+    void onStart() override { invokeRepeating([this] { ++calls; }, 0.1, 0.1); }
+};
+
+TEST(FrameLoop, ASchedulePausedWithItsObjectDoesNotCatchUpInABurst) {
+    test::HeadlessEngine e;
+    Scene& s = e.load([](Scene& scene) { scene.create("clock").addComponent<Counter>(); });
+    SceneObject* clock = s.find("clock");
+    Counter* counter = clock->getComponent<Counter>();
+    e.frames(30);  // half a second: five calls
+    EXPECT_EQ(counter->calls, 5);
+    clock->setActive(false);
+    e.frames(60);
+    clock->setActive(true);
+    e.frames(1);
+    EXPECT_LE(counter->calls, 6);
+    e.frames(30);
+    EXPECT_GE(counter->calls, 9);
+    EXPECT_LE(counter->calls, 11);
+}
+
+}  // namespace
+}  // namespace korvalo
