@@ -149,3 +149,31 @@ TEST_F(UiInputTest, ATextFieldTakesFocusByClickAndTypedTextUpToItsLimit) {
 
 }  // namespace
 }  // namespace korvalo
+
+namespace korvalo {
+namespace {
+
+TEST_F(UiInputTest, AQuickSecondTapKeepsARegionPressed) {
+    int presses = 0, releases = 0;
+    Scene& s = e.load([&](Scene& scene) {
+        SceneObject& o = scene.create("half");
+        place(o, {0, 0, 540, 1920});
+        auto& region = o.addComponent<PointerRegion>();
+        region.onPress = [&](int) { ++presses; };
+        region.onRelease = [&](int) { ++releases; };
+    });
+    press(0, {10, 10});
+    release(0, {10, 10});
+    e.frames(1);
+    press(0, {10, 10});  // 17 ms later, while the first release is still held back
+    e.frames(5);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(releases, 0);  // the finger is down
+    EXPECT_EQ(s.find("half")->getComponent<PointerRegion>()->heldPointers().size(), 1u);
+    release(0, {10, 10});
+    e.frames(1);
+    EXPECT_EQ(releases, 1);
+}
+
+}  // namespace
+}  // namespace korvalo

@@ -70,7 +70,23 @@ void UiInput::dispatch(Scene& scene, const Input& in) {
             SceneObject* target = targetAt(scene, e.canvas);
             TextInput* field = target ? target->getComponent<TextInput>() : nullptr;
             unfocusAll(scene, field);
-            if (!target) continue;
+            // A quick second tap on a region whose first release is still held back keeps it pressed; on
+            // another target, that release is delivered now.
+            bool stillHeld = false;
+            for (Held& h : held_) {
+                if (h.pointer != e.pointer || !h.releasePending) continue;
+                SceneObject* previous = h.target.get();
+                if (previous && previous == target && previous->getComponent<PointerRegion>()) {
+                    h.releasePending = false;
+                    h.pressedAt = now;
+                    stillHeld = true;
+                } else {
+                    if (previous)
+                        if (auto* region = previous->getComponent<PointerRegion>()) region->release(h.pointer);
+                    h.target.reset();
+                }
+            }
+            if (stillHeld || !target) continue;
             held_.push_back({e.pointer, Ref<SceneObject>(target), now});
             if (auto* region = target->getComponent<PointerRegion>()) region->press(e.pointer);
             if (auto* slider = target->getComponent<Slider>()) {
