@@ -174,6 +174,23 @@ TEST_F(SdlInputTest, TheMouseIsPointerZeroAndTouchMadeMouseEventsAreSkipped) {
     EXPECT_NEAR(events[0].canvas.y, 960, 2);
 }
 
+TEST_F(SdlInputTest, MouseMotionWithTheLeftButtonHeldIsAPointerMove) {
+    SDL_Event drag{};
+    drag.type = SDL_MOUSEMOTION;
+    drag.motion.x = 150;
+    drag.motion.y = 200;
+    drag.motion.state = SDL_BUTTON_LMASK;
+    SDL_Event hover = drag;
+    hover.motion.state = 0;
+    handle(hover);
+    handle(drag);
+    std::vector<PointerEvent> events = pointers();
+    ASSERT_EQ(events.size(), 1u) << "hovering moves nothing";
+    EXPECT_TRUE(events[0].move);
+    EXPECT_EQ(events[0].pointer, 0);
+    EXPECT_NEAR(events[0].canvas.x, 300, 0.5);
+}
+
 TEST_F(SdlInputTest, TypedTextReachesTheQueue) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;

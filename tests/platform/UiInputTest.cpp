@@ -177,3 +177,30 @@ TEST_F(UiInputTest, AQuickSecondTapKeepsARegionPressed) {
 
 }  // namespace
 }  // namespace korvalo
+
+namespace korvalo {
+namespace {
+
+TEST_F(UiInputTest, ASliderFollowsTheFingerThatHoldsIt) {
+    std::vector<float> values;
+    Scene& s = e.load([&](Scene& scene) {
+        SceneObject& o = scene.create("volume");
+        place(o, {100, 500, 800, 80});
+        auto& slider = o.addComponent<Slider>();
+        slider.maxValue = 10;
+        slider.wholeNumbers = true;
+        slider.addListener([&](float v) { values.push_back(v); });
+    });
+    press(1, {500, 540});  // the middle
+    e.frames(1);
+    input().queuePointerMove(1, {860, 560});
+    e.frames(1);
+    release(1, {860, 560});
+    input().queuePointerMove(2, {100, 540});  // another finger that holds nothing
+    e.frames(1);
+    EXPECT_EQ(values, (std::vector<float>{5, 10}));
+    EXPECT_EQ(s.find("volume")->getComponent<Slider>()->value(), 10);
+}
+
+}  // namespace
+}  // namespace korvalo

@@ -30,6 +30,7 @@ bool keyFromName(const std::string& name, Key& key) {
 
 void Input::queueKey(Key key, bool down) { queuedKeys_.push_back({key, down}); }
 void Input::queuePointer(int pointer, Vec2 canvas, bool down) { queuedPointers_.push_back({pointer, canvas, down}); }
+void Input::queuePointerMove(int pointer, Vec2 canvas) { queuedPointers_.push_back({pointer, canvas, true, true}); }
 void Input::queueText(const std::string& utf8) { queuedText_ += utf8; }
 
 void Input::beginFrame() {

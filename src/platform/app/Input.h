@@ -19,12 +19,14 @@ struct PointerEvent {
     int pointer = 0;  // 0: the mouse; touch fingers have their own numbers
     Vec2 canvas;      // canvas units, 1080 x 1920, origin top-left, y down
     bool down = false;
+    bool move = false;  // a held pointer moved (down stays true): sliders follow it
 };
 
 class Input {
 public:
     void queueKey(Key key, bool down);
     void queuePointer(int pointer, Vec2 canvas, bool down);
+    void queuePointerMove(int pointer, Vec2 canvas);
     void queueText(const std::string& utf8);
 
     // Moves the queued events into this frame.

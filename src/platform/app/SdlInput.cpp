@@ -88,10 +88,27 @@ void SdlInput::handleEvent(const SDL_Event& event, Window& window) {
                                  event.type == SDL_MOUSEBUTTONDOWN);
             return;
         }
+        case SDL_MOUSEMOTION: {
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !(event.motion.state & SDL_BUTTON_LMASK)) return;
+            const Vec2 pixel =
+                window.pointToPixel({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+            input().queuePointerMove(0, window.renderer().pixelToCanvas(pixel));
+            return;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
             finger(event.tfinger, window, event.type == SDL_FINGERDOWN);
             return;
+        case SDL_FINGERMOTION: {
+            if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
+            for (std::size_t i = 0; i < fingers_.size(); ++i) {
+                const Finger& f = fingers_[i];
+                if (!f.down || f.touch != event.tfinger.touchId || f.id != event.tfinger.fingerId) continue;
+                const Vec2 pixel = window.touchToPixel({event.tfinger.x, event.tfinger.y});
+                input().queuePointerMove(static_cast<int>(i) + 1, window.renderer().pixelToCanvas(pixel));
+            }
+            return;
+        }
         case SDL_TEXTINPUT:
             input().queueText(event.text.text);
             return;

@@ -64,7 +64,20 @@ SceneObject* UiInput::targetAt(Scene& scene, Vec2 canvas) const {
 void UiInput::dispatch(Scene& scene, const Input& in) {
     dispatchKeyBindings(scene, in);
     double now = engine().time().realTime;
+    auto slide = [](SceneObject& target, Vec2 at) {
+        auto* slider = target.getComponent<Slider>();
+        auto* rect = target.getComponent<UiRect>();
+        if (!slider || !rect || !slider->isActiveAndEnabled()) return;
+        CanvasRect r = rect->canvasRect();
+        float t = r.width > 0 ? (at.x - r.x) / r.width : 0;
+        slider->setValue(slider->minValue + (slider->maxValue - slider->minValue) * t);
+    };
     for (const PointerEvent& e : in.pointerEvents()) {
+        if (e.move) {
+            for (Held& h : held_)
+                if (h.pointer == e.pointer && !h.releasePending && h.target) slide(*h.target, e.canvas);
+            continue;
+        }
         if (e.down) {
             std::erase_if(held_, [&](const Held& h) { return h.pointer == e.pointer && !h.releasePending; });
             SceneObject* target = targetAt(scene, e.canvas);
@@ -89,11 +102,7 @@ void UiInput::dispatch(Scene& scene, const Input& in) {
             if (stillHeld || !target) continue;
             held_.push_back({e.pointer, Ref<SceneObject>(target), now});
             if (auto* region = target->getComponent<PointerRegion>()) region->press(e.pointer);
-            if (auto* slider = target->getComponent<Slider>()) {
-                CanvasRect r = target->getComponent<UiRect>()->canvasRect();
-                float t = r.width > 0 ? (e.canvas.x - r.x) / r.width : 0;
-                slider->setValue(slider->minValue + (slider->maxValue - slider->minValue) * t);
-            }
+            slide(*target, e.canvas);
             if (field) field->focused = true;
         } else {
             for (Held& h : held_) {
