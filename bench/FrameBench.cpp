@@ -80,5 +80,20 @@ void BM_AutoplaySimulationSpeed(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplaySimulationSpeed)->Unit(benchmark::kMillisecond);
 
+// Building the single-player scene anew (its sounds already rendered): the scene switch of a restart.
+void BM_MatchSceneSwitch(benchmark::State& state) {
+    setLogToStderr(false);
+    engine().reset();
+    engine().registerScene(98, {"bench", buildSinglePlayerScene, {}});
+    engine().loadSceneNow(98);
+    engine().runFrame(1.0 / 60);  // every start hook has run once, every sound is rendered
+    for (auto _ : state) {
+        engine().loadSceneNow(98);
+        engine().runFrame(1.0 / 60);
+    }
+    engine().reset();
+}
+BENCHMARK(BM_MatchSceneSwitch)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace korvalo
