@@ -40,5 +40,23 @@ TEST(ParticleEmitter, AFastEmitterLeavesItsSparksAlongItsPathAndAFrozenOneFreeze
     EXPECT_TRUE(emitter->particles().empty());
 }
 
+TEST(ParticleEmitter, SparksOfALocalEmitterMoveWithIt) {
+    test::HeadlessEngine e;
+    Scene& s = e.load([](Scene& scene) {
+        auto& emitter = scene.create("torch").addComponent<ParticleEmitter>();
+        emitter.worldSpace = false;
+        emitter.startSpeed = 0;
+        emitter.startLifetime = 5;
+    });
+    SceneObject* torch = s.find("torch");
+    auto* emitter = torch->getComponent<ParticleEmitter>();
+    e.frames(2);
+    ASSERT_FALSE(emitter->particles().empty());
+    torch->transform().setLocalPosition({3, 1});
+    const Particle& first = emitter->particles().front();
+    EXPECT_NEAR(emitter->worldPosition(first).x, 3, 1e-4f);
+    EXPECT_NEAR(emitter->worldPosition(first).y, 1, 1e-4f);
+}
+
 }  // namespace
 }  // namespace korvalo

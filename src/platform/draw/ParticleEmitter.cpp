@@ -11,6 +11,10 @@ void ParticleEmitter::play() { playing_ = true; }
 void ParticleEmitter::stop() { playing_ = false; }
 void ParticleEmitter::clear() { particles_.clear(); }
 
+Vec2 ParticleEmitter::worldPosition(const Particle& p) const {
+    return worldSpace ? p.position : transform().position().xy() + p.position;
+}
+
 void ParticleEmitter::onStart() {
     if (playOnStart) play();
 }
@@ -38,7 +42,8 @@ void ParticleEmitter::onFrame() {
         p.position = p.position + p.velocity * dt;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
-    Vec2 origin = transform().position().xy();
+    // Local sparks are born at the emitter and move with it.
+    Vec2 origin = worldSpace ? transform().position().xy() : Vec2{};
     if (!playing_ || dt <= 0) {
         lastOrigin_ = origin;
         hasLastOrigin_ = false;

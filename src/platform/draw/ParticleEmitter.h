@@ -41,7 +41,9 @@ class ParticleEmitter : public Component {
     void stop();  // stops emitting; living particles fade out
     bool isPlaying() const { return playing_; }
     void clear();
+    // Positions are in the world, or relative to the emitter when it is not in world space.
     const std::vector<Particle>& particles() const { return particles_; }
+    Vec2 worldPosition(const Particle& p) const;
     Color colorAt(float lifeFraction) const;
 
     void onStart() override;

@@ -324,7 +324,7 @@ void SceneDrawer::drawParticles(const ParticleEmitter& emitter) {
         if (!(draw.tint.a > 0)) continue;
         const float side = (p.size + (emitter.endSize - p.size) * life) * pixelsPerUnit_;
         if (!(side >= 0.5f)) continue;
-        draw.centre = renderer_.worldToPixel(*camera_, p.position);
+        draw.centre = renderer_.worldToPixel(*camera_, emitter.worldPosition(p));
         if (outside(view, draw.centre, side)) continue;
         draw.size = {side, side};
         renderer_.drawTexture(draw);
