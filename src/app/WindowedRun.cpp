@@ -31,6 +31,10 @@ int runWindowed(const Options& o, const Script* script, const std::function<void
         return 1;
     }
     Renderer& renderer = window->renderer();
+    std::string iconError;
+    Image icon = rasteriseSvg(picturePath("icon.svg"), 128, 128, &iconError);
+    if (icon.empty()) logError("the window icon cannot be drawn: " + iconError);
+    window->setIcon(icon);
     bool wantsFrames = !o.screenshot.empty();
     if (script)
         for (const ScriptLine& line : script->lines) wantsFrames |= line.command == "screenshot";

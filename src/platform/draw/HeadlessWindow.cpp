@@ -35,6 +35,7 @@ class HeadlessWindow final : public Window {
     Renderer& renderer() override { return renderer_; }
     void pollEvents(const EventHandler&) override {}
     void toggleFullscreen() override { fullscreen_ = !fullscreen_; }
+    void setIcon(const Image&) override {}
     void setSize(int width, int height) override {
         if (width > 0 && height > 0) renderer_.resize(width, height);
     }

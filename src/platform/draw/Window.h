@@ -38,6 +38,8 @@ class Window {
     bool closeRequested() const { return closeRequested_; }
 
     virtual void toggleFullscreen() = 0;
+    // The icon the desktop shows for the window (taskbar, switcher); headless windows ignore it.
+    virtual void setIcon(const Image& icon) = 0;
     bool isFullscreen() const { return fullscreen_; }
     // Resizes a windowed window to width x height points; the renderer follows at once.
     virtual void setSize(int width, int height) = 0;
