@@ -14,16 +14,9 @@
 namespace korvalo {
 namespace {
 
-std::vector<std::function<void(nlohmann::json&)>>& providers() {
-    static std::vector<std::function<void(nlohmann::json&)>> list;
-    return list;
-}
-
 nlohmann::json colorJson(Color c) { return {c.r, c.g, c.b, c.a}; }
 
 }  // namespace
-
-void addDumpProvider(std::function<void(nlohmann::json&)> provider) { providers().push_back(std::move(provider)); }
 
 nlohmann::json dumpState() {
     using nlohmann::json;
@@ -59,7 +52,6 @@ nlohmann::json dumpState() {
                    {"opponentsScore", SP_Script::opponentsScore},
                    {"turboBall", SP_Script::turboBall}};
     }
-    for (auto& provider : providers()) provider(d);
     return d;
 }
 

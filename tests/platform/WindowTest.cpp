@@ -15,18 +15,9 @@ using namespace korvalo;
 
 namespace {
 
-using Rgb = std::array<int, 3>;
-
-Rgb rgbAt(const Image& image, Vec2 p) {
-    const std::uint8_t* px = image.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
-    return {px[0], px[1], px[2]};
-}
-
-void expectNear(Rgb actual, Rgb expected, int tolerance, const std::string& where) {
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(actual[i], expected[i], tolerance) << where << " channel " << i;
-    }
-}
+using testfiles::expectNear;
+using testfiles::Rgb;
+using testfiles::rgbAt;
 
 // An opaque texture of vertical stripes of equal width in the given colours, left to right.
 Image stripes(int width, int height, const std::vector<Rgb>& columns) {

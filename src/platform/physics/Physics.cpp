@@ -22,28 +22,19 @@ BodyType toWorld(RigidBodyType t) {
     return BodyType::Dynamic;
 }
 
-// Moves a shape from the collider object's space into the body's space.
+// Moves a shape from the collider object's space into its body's space. A collider without a RigidBody gets a
+// fixed body of its own at the object's place and turn (bodyT null): then only the scale applies.
 ShapeDef toBodySpace(ShapeDef shape, const Transform& colliderT, const Transform* bodyT) {
     Vec3 s = colliderT.lossyScale();
-    auto map = [&](Vec2 local) {
-        Vec2 world = colliderT.transformPoint(local);
-        return bodyT ? bodyT->inverseTransformPoint(world) : world - colliderT.position().xy();
-    };
-    float turn = colliderT.eulerAngles().z - (bodyT ? bodyT->eulerAngles().z : colliderT.eulerAngles().z);
-    if (!bodyT) {
-        // A fixed collider gets its own body at the object's place and turn; only scale applies.
-        auto scaleOnly = [&](Vec2 p) { return Vec2{p.x * s.x, p.y * s.y}; };
-        shape.offset = scaleOnly(shape.offset);
-        shape.radius *= std::max(std::abs(s.x), std::abs(s.y));
-        shape.halfExtents = {shape.halfExtents.x * std::abs(s.x), shape.halfExtents.y * std::abs(s.y)};
-        for (Vec2& v : shape.vertices) v = scaleOnly(v);
-        return shape;
-    }
-    shape.offset = map(shape.offset);
     shape.radius *= std::max(std::abs(s.x), std::abs(s.y));
     shape.halfExtents = {shape.halfExtents.x * std::abs(s.x), shape.halfExtents.y * std::abs(s.y)};
-    shape.angle += turn;
+    auto map = [&](Vec2 local) {
+        if (!bodyT) return Vec2{local.x * s.x, local.y * s.y};
+        return bodyT->inverseTransformPoint(colliderT.transformPoint(local));
+    };
+    shape.offset = map(shape.offset);
     for (Vec2& v : shape.vertices) v = map(v);
+    if (bodyT) shape.angle += colliderT.eulerAngles().z - bodyT->eulerAngles().z;
     return shape;
 }
 
