@@ -17,7 +17,6 @@ namespace {
 
 // One 1024-frame buffer (21 ms of sound) with 16 voices playing at once, every one resampled at its own pitch.
 void BM_MixerCallback16Voices(benchmark::State& state) {
-    Mixer::instance().open(true);
     std::vector<float> tone(AudioClip::kSampleRate);
     for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.1f * static_cast<float>((i % 200) < 100 ? 1 : -1);
     auto mono = std::make_shared<const AudioClip>("mono", 1, tone);

@@ -15,6 +15,8 @@
 #include "MatchSprites.h"
 #include "platform/core/Log.h"
 #include "platform/draw/Svg.h"
+#include "platform/backend/headless/HeadlessWindow.h"
+#include "platform/backend/sdl/SdlWindow.h"
 #include "platform/draw/Window.h"
 
 namespace korvalo {
@@ -55,7 +57,7 @@ using bench::SpriteKind;
 void BM_DrawMatchFrame(benchmark::State& state) {
     useOffscreenDriver();
     setLogToStderr(false);
-    auto window = openWindow(benchWindow());
+    auto window = openSdlWindow(benchWindow());
     if (!window) {
         state.SkipWithError("no window");
         return;
@@ -92,7 +94,7 @@ void BM_DrawMatchFrame(benchmark::State& state) {
     background.size = {camera.width() * unit, camera.height * unit};
 
     for (auto _ : state) {
-        window->pollEvents({});
+        window->pollEvents();
         renderer.beginFrame(Color{0, 0, 0, 1});
         renderer.drawTexture(background);
         for (const TextureDraw& sprite : sprites) renderer.drawTexture(sprite);
@@ -119,9 +121,9 @@ void bareSdlFrame() {
 
 // The same through our window back end.
 bool windowFrame() {
-    auto window = openWindow(benchWindow());
+    auto window = openSdlWindow(benchWindow());
     if (!window) return false;
-    window->pollEvents({});
+    window->pollEvents();
     window->renderer().beginFrame(Color{0, 0, 0, 1});
     window->renderer().present();
     window.reset();

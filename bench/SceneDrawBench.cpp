@@ -11,8 +11,10 @@
 #include "app/AutoplayBot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/draw/SceneDrawer.h"
+#include "platform/view/SceneDrawer.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "platform/backend/headless/HeadlessWindow.h"
+#include "platform/backend/sdl/SdlWindow.h"
 #include "platform/draw/Window.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
@@ -75,7 +77,7 @@ std::unique_ptr<Window> openBenchWindow(bool headless) {
     settings.width = 1080;
     settings.height = 1920;
     settings.vsync = false;
-    return headless ? openHeadlessWindow(settings) : openWindow(settings);
+    return headless ? openHeadlessWindow(settings) : openSdlWindow(settings);
 }
 
 // range(0): 0 upright sprites, 1 every sprite turned. range(1): 1 changes one label's text every frame (a
@@ -103,7 +105,7 @@ void BM_DrawScene(benchmark::State& state) {
     SceneDrawer drawer(renderer, pictures);
     const Camera camera;
     const auto drawFrame = [&] {
-        window->pollEvents({});
+        window->pollEvents();
         renderer.beginFrame(Color{0, 0, 0, 1});
         drawer.draw(scene, camera, 0.5f);
         renderer.present();

@@ -22,11 +22,12 @@ std::string usage() {
            "  --headless          no window, no sound device, simulated clock at 60 frames per second\n"
            "  --script FILE       run a script of inputs and queries\n"
            "  --record FILE       write what the player does as a script that replays the same game\n"
+           "                      (korvalo2 --headless --seed N --script FILE, with the same seed)\n"
            "  --autoplay          a bot works the flippers\n"
            "  --seed N            seed of the random generator\n"
            "  --settings PATH     settings file (default: $XDG_CONFIG_HOME/korvalo2/settings.json)\n"
            "  --frames N          stop after N frames (a headless run without a script: 3600 unless given)\n"
-           "  --screenshot FILE   with --frames: write the last frame as PNG\n"
+           "  --screenshot FILE   at the end of the run (see --frames): write the last frame as PNG\n"
            "  --help, --version\n";
 }
 
@@ -75,14 +76,6 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
             error = "unknown option \"" + arg + "\"";
             return false;
         }
-    }
-    if (!o.record.empty()) {
-        error = "--record is not available in this build yet";
-        return false;
-    }
-    if (!o.screenshot.empty() && o.headless) {
-        error = "--screenshot needs a window: leave out --headless (SDL_VIDEODRIVER=offscreen renders without a display)";
-        return false;
     }
     return true;
 }

@@ -33,6 +33,9 @@ const std::map<std::string, CommandSpec>& commands() {
         {"click", {{Arg::Text}}},
         {"click-text", {{Arg::Text}}},
         {"key", {{Arg::KeyName}}},
+        {"key-down", {{Arg::KeyName}}},
+        {"key-up", {{Arg::KeyName}}},
+        {"move", {{Arg::Int, Arg::Float, Arg::Float}}},
         {"type", {{Arg::Text}}},
         {"slider", {{Arg::Text, Arg::Float}}},
         {"toggle", {{Arg::Text}}},
@@ -204,6 +207,8 @@ int runScript(const Script& script, const ScriptHost& host, std::string& error) 
             for (long i = 0; i < frames; ++i) host.frame();
         } else if (c == "press" || c == "release") {
             input().queuePointer(static_cast<int>(number(0)), {number(1), number(2)}, c == "press");
+        } else if (c == "move") {
+            input().queuePointerMove(static_cast<int>(number(0)), {number(1), number(2)});
         } else if (c == "tap") {
             tapAt({number(0), number(1)});
         } else if (c == "click" || c == "click-text") {
@@ -225,6 +230,10 @@ int runScript(const Script& script, const ScriptHost& host, std::string& error) 
             keyFromName(a[0], k);
             input().queueKey(k, true);
             input().queueKey(k, false);
+        } else if (c == "key-down" || c == "key-up") {
+            Key k;
+            keyFromName(a[0], k);
+            input().queueKey(k, c == "key-down");
         } else if (c == "type") {
             input().queueText(a[0]);
         } else if (c == "slider") {

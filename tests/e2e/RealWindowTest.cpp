@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/draw/Image.h"
+#include "platform/core/Image.h"
 #include "platform/draw/Png.h"
 #include "support/RunGame.h"
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/app/Application.h"
+#include "platform/backend/Backends.h"
 #include "platform/app/ShareBridge.h"
 #include "platform/core/Log.h"
 
@@ -45,7 +46,7 @@ TEST(Application, OpensOnlyWebAndMailLinksAndRecordsEveryRequest) {
     };
     Application application;
     LaunchRecorder recorder;
-    application.setLauncherForTest(recorder.launcher());
+    application.setLauncher(recorder.launcher());
     std::vector<std::string> expectedOpened;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -65,19 +66,20 @@ TEST(Application, OpensOnlyWebAndMailLinksAndRecordsEveryRequest) {
     EXPECT_EQ(application.openedUrls(), expectedOpened);
 }
 
-TEST(Application, HeadlessRunRecordsLinksWithoutStartingAnything) {
-    Application application;
-    application.setHeadless(true);
-    LaunchRecorder recorder;
-    application.setLauncherForTest(recorder.launcher());
+TEST(Application, HeadlessBackEndsRecordLinksWithoutStartingAnything) {
+    Backends backends;
+    std::string error;
+    ASSERT_TRUE(openHeadlessBackends({}, backends, error)) << error;
     clearLogRing();
-    application.openUrl("https://example.org/store");
-    application.openUrl("mailto:support@example.org");
-    EXPECT_TRUE(recorder.launched.empty());
-    EXPECT_EQ(application.openedUrls(),
+    const std::size_t before = app().openedUrls().size();
+    app().openUrl("https://example.org/store");
+    app().openUrl("mailto:support@example.org");
+    EXPECT_EQ(std::vector<std::string>(app().openedUrls().begin() + static_cast<long>(before), app().openedUrls().end()),
               (std::vector<std::string>{"https://example.org/store", "mailto:support@example.org"}));
     ASSERT_EQ(recentLogLines().size(), 2u);
-    EXPECT_NE(recentLogLines()[0].find("https://example.org/store"), std::string::npos);
+    EXPECT_NE(recentLogLines()[0].find("not opened): https://example.org/store"), std::string::npos)
+        << recentLogLines()[0];
+    app().setLauncher({});
 }
 
 // A stand-in xdg-open on PATH writes the arguments it received, one a line.
@@ -114,11 +116,15 @@ TEST(Application, SpawnPassesTheUrlAsOneArgumentWithoutAShell) {
     EXPECT_EQ(loggedErrorCount(), 1);
 }
 
-TEST(Application, EngineVersionNamesTheLibrariesItRunsOn) {
-    Application application;
-    EXPECT_TRUE(std::regex_match(application.engineVersion(),
+TEST(Application, EngineVersionNamesTheLibrariesTheBackEndsRunOn) {
+    EXPECT_TRUE(std::regex_match(Application().engineVersion(), std::regex(R"(\d+\.\d+)")));
+    Backends backends;
+    std::string error;
+    ASSERT_TRUE(openHeadlessBackends({}, backends, error)) << error;
+    EXPECT_TRUE(std::regex_match(app().engineVersion(),
                                  std::regex(R"(\d+\.\d+ \(SDL 2\.\d+\.\d+, Box2D 2\.\d+\.\d+\))")))
-        << application.engineVersion();
+        << app().engineVersion();
+    app().setLauncher({});
 }
 
 TEST(Application, ScreenSizeDefaultsToPortraitAndRefusesNonPositiveSizes) {

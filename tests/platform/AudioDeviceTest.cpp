@@ -17,6 +17,8 @@
 #include "platform/audio/AudioVoice.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/Synth.h"
+#include "platform/backend/headless/SilentAudioDevice.h"
+#include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/core/Log.h"
 
 using namespace korvalo;
@@ -47,9 +49,10 @@ TEST(AudioDevice, DiskDriverWritesTheMixAsFloatStereo) {
         "layers": [ { "wave": "triangle", "freq": "A4", "length": 0.25,
                       "env": { "attack": 0.01, "decay": 0.05, "sustain": 0.7, "release": 0.05 } } ] })"),
                                       "tone");
-    ASSERT_TRUE(Mixer::instance().open(false));
-    EXPECT_EQ(Mixer::instance().driverName(), "disk");
-    EXPECT_FALSE(Mixer::instance().isSilent());
+    std::unique_ptr<AudioDevice> device = openSdlAudioDevice();
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->driverName(), "disk");
+    EXPECT_FALSE(device->isSilent());
     {
         AudioVoice voice;
         voice.setClip(clip);
@@ -57,7 +60,7 @@ TEST(AudioDevice, DiskDriverWritesTheMixAsFloatStereo) {
         voice.play();
         EXPECT_TRUE(waitUntilStopped(voice)) << "the audio thread moves the voice to its end";
     }
-    Mixer::instance().close();
+    device.reset();
 
     const std::vector<float> written = readFloats(path);
     std::filesystem::remove(path);
@@ -80,9 +83,10 @@ TEST(AudioDevice, DiskDriverWritesTheMixAsFloatStereo) {
 TEST(AudioDevice, UnusableDriverFallsBackToSilentDummyWithOneInfoLine) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     clearLogRing();
-    EXPECT_TRUE(Mixer::instance().open(false)) << "the dummy driver runs the mix";
-    EXPECT_TRUE(Mixer::instance().isSilent());
-    EXPECT_EQ(Mixer::instance().driverName(), "dummy");
+    std::unique_ptr<AudioDevice> device = openSdlAudioDevice();
+    ASSERT_TRUE(device) << "the dummy driver runs the mix";
+    EXPECT_TRUE(device->isSilent());
+    EXPECT_EQ(device->driverName(), "dummy");
     const std::vector<std::string> lines = recentLogLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("info: Audio: no sound device", 0), 0u) << lines[0];
@@ -93,15 +97,21 @@ TEST(AudioDevice, UnusableDriverFallsBackToSilentDummyWithOneInfoLine) {
     voice.setClip(AudioClip::silent("quiet", 0.1f));
     voice.play();
     EXPECT_TRUE(waitUntilStopped(voice));
-    Mixer::instance().close();
+    device.reset();
     unsetenv("SDL_AUDIODRIVER");
 }
 
-TEST(AudioDevice, HeadlessOpensNoDeviceAndLogsNothing) {
+TEST(AudioDevice, TheSilentDeviceMovesVoicesWithTheFrameClockAndLogsNothing) {
     clearLogRing();
-    EXPECT_FALSE(Mixer::instance().open(true));
-    EXPECT_FALSE(Mixer::instance().hasDevice());
-    EXPECT_TRUE(Mixer::instance().isSilent());
+    std::unique_ptr<AudioDevice> device = openSilentAudioDevice();
+    EXPECT_TRUE(device->isSilent());
+    AudioVoice voice;
+    voice.setClip(AudioClip::silent("quiet", 0.1f));
+    voice.play();
+    for (int frame = 0; frame < 5; ++frame) device->frameEnd(1.0 / 60);
+    EXPECT_TRUE(voice.isPlaying()) << "five frames are less than the clip's 0.1 s";
+    device->frameEnd(1.0 / 60);
+    EXPECT_FALSE(voice.isPlaying()) << "the sixth frame reaches its end";
     EXPECT_TRUE(recentLogLines().empty());
 }
 

@@ -28,7 +28,6 @@ ClipPtr constantClip(int frames, float value, int channels = 1) {
 class AudioMixerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Mixer::instance().open(true);
         Mixer::instance().setMasterVolume(1.0f);
     }
 

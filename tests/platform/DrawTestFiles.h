@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/core/Types.h"
-#include "platform/draw/Image.h"
+#include "platform/core/Image.h"
 
 #include "support/TempDir.h"
 

@@ -5,6 +5,8 @@
 #include "platform/DrawTestFiles.h"
 #include "platform/core/Log.h"
 #include "platform/draw/PictureTextures.h"
+#include "platform/backend/headless/HeadlessWindow.h"
+#include "platform/backend/sdl/SdlWindow.h"
 #include "platform/draw/Window.h"
 
 using namespace korvalo;

@@ -12,8 +12,10 @@
 #include "platform/DrawTestFiles.h"
 #include "platform/core/Log.h"
 #include "platform/draw/ParticleEmitter.h"
-#include "platform/draw/SceneDrawer.h"
+#include "platform/view/SceneDrawer.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "platform/backend/headless/HeadlessWindow.h"
+#include "platform/backend/sdl/SdlWindow.h"
 #include "platform/draw/Window.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/UiRect.h"
@@ -108,7 +110,7 @@ class SceneDrawerTest : public ::testing::Test {
         settings.width = width;
         settings.height = height;
         settings.vsync = false;
-        window = openWindow(settings);
+        window = openSdlWindow(settings);
         ASSERT_TRUE(window) << "the offscreen driver should always give a window";
         window->renderer().setKeepLastFrame(true);
         drawer = std::make_unique<SceneDrawer>(window->renderer(), pictures);
@@ -610,7 +612,7 @@ TEST_F(SceneDrawerTest, PicturesAreRasterisedAgainAtANewWindowSize) {
     };
     EXPECT_LT(brightest(frame()), 230);
     window->setSize(1080, 1920);
-    window->pollEvents({});
+    window->pollEvents();
     const Image big = frame();
     EXPECT_GT(brightest(big), 250) << "drawn from a picture rasterised for the new size";
     EXPECT_NEAR(find(big, [](const std::uint8_t* p) { return p[0] < 5; }).right -

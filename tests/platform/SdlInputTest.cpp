@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "platform/app/Application.h"
-#include "platform/app/SdlInput.h"
+#include "platform/backend/headless/HeadlessWindow.h"
+#include "platform/backend/sdl/SdlInput.h"
 
 using namespace korvalo;
 

@@ -9,6 +9,8 @@
 #include "platform/core/Log.h"
 #include "platform/draw/Png.h"
 #include "platform/draw/Svg.h"
+#include "platform/backend/headless/HeadlessWindow.h"
+#include "platform/backend/sdl/SdlWindow.h"
 #include "platform/draw/Window.h"
 
 using namespace korvalo;
@@ -67,7 +69,7 @@ class OffscreenWindow : public ::testing::Test {
         settings.width = width;
         settings.height = height;
         settings.vsync = false;
-        window = openWindow(settings);
+        window = openSdlWindow(settings);
         ASSERT_TRUE(window) << "the offscreen driver should always give a window";
         window->renderer().setKeepLastFrame(true);
     }
@@ -194,7 +196,7 @@ TEST_F(OffscreenWindow, ResizeRecomputesViewAndMarksPicturesStale) {
     EXPECT_EQ(renderer().viewport(), (PixelRect{0, 0, 540, 960}));
 
     window->setSize(800, 600);
-    window->pollEvents({});
+    window->pollEvents();
     EXPECT_EQ(renderer().pixelWidth(), 800);
     EXPECT_EQ(renderer().pixelHeight(), 600);
     EXPECT_GT(renderer().sizeGeneration(), generation);
@@ -325,12 +327,12 @@ TEST_F(OffscreenWindow, FilledRectanglesBlendAndStaleTexturesDrawNothing) {
     expectNear(rgbAt(hidden, {270, 500}), kGrey, 0, "a transparent texture shows what is below");
 }
 
-TEST(HeadlessWindow, KeepsTheBookkeepingOfARealWindowAndDrawsNothing) {
+TEST(HeadlessWindow, KeepsTheBookkeepingOfARealWindowAndDrawsIntoMemoryOnlyForCapture) {
     clearLogRing();
     auto window = openHeadlessWindow();
     Renderer& r = window->renderer();
-    EXPECT_TRUE(window->isHeadless());
-    EXPECT_STREQ(r.name(), "headless");
+    EXPECT_FALSE(window->showsFrames()) << "nobody sees a headless frame unless it is captured";
+    EXPECT_STREQ(r.name(), "software");
     EXPECT_EQ(r.viewport(), (PixelRect{0, 0, 1080, 1920}));
     EXPECT_FLOAT_EQ(r.pixelsPerCanvasUnit(), 1);
 
@@ -341,19 +343,22 @@ TEST(HeadlessWindow, KeepsTheBookkeepingOfARealWindowAndDrawsNothing) {
     EXPECT_EQ(loggedErrorCount(), 1);
 
     r.setKeepLastFrame(true);
+    EXPECT_TRUE(window->showsFrames());
     r.beginFrame(kGreyClear);
     r.drawTexture(quad(tex, {5, 5}, {10, 20}));
     r.drawTexture(quad(tex, {5, 5}, {0, 20}));
     r.drawTiled(tiled(tex, {50, 50}, {100, 100}, {0, 0}, {2, 3}));
     EXPECT_EQ(r.drawCount(), 1 + 6) << "one sprite, an empty one skipped, and 2 x 3 tiles";
     r.present();
-    EXPECT_TRUE(r.captureFrame().empty());
+    const Image shot = r.captureFrame();
+    ASSERT_EQ(shot.width, 1080);
+    expectNear(rgbAt(shot, {500, 1000}), kGrey, 2, "the clear colour fills the frame in memory");
 
     const int generation = r.sizeGeneration();
     window->setSize(1000, 1000);
     EXPECT_GT(r.sizeGeneration(), generation);
     EXPECT_NEAR(r.viewport().x, 218, 1);
-    r.free(tex);
+    EXPECT_FALSE(r.isValid(tex)) << "a new frame surface makes every texture again";
     EXPECT_EQ(r.textureCount(), 0u);
 }
 

@@ -1,7 +1,5 @@
 #include "platform/app/Application.h"
 
-#include <SDL.h>
-#include <box2d/b2_common.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -66,22 +64,19 @@ pid_t spawnProcess(const std::vector<std::string>& argv) {
 
 void Application::openUrl(const std::string& url) {
     openedUrls_.push_back(url);
-    if (headless_) {
-        logInfo("open URL (headless, not opened): " + url);
-        return;
-    }
     static const std::string kAllowed[] = {"http", "https", "mailto"};
     std::string scheme = schemeOf(url);
     if (std::find(std::begin(kAllowed), std::end(kAllowed), scheme) == std::end(kAllowed)) {
         logError("open URL refused, only http, https and mailto links are opened: " + url);
         return;
     }
-    logInfo("open URL: " + url);
     std::vector<std::string> argv = {"xdg-open", url};
-    if (launcher_)
+    if (launcher_) {
         launcher_(argv);
-    else
+    } else {
+        logInfo("open URL: " + url);
         launchDetached(argv);
+    }
 }
 
 std::string Application::platformName() const { return "Linux"; }
@@ -91,13 +86,8 @@ std::string Application::appVersion() const { return KORVALO_VERSION; }
 std::string Application::engineName() const { return "Korvalo platform"; }
 
 std::string Application::engineVersion() const {
-    SDL_version sdl;
-    SDL_GetVersion(&sdl);
-    auto dotted = [](int a, int b, int c) {
-        return std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c);
-    };
-    return std::string(kPlatformVersion) + " (SDL " + dotted(sdl.major, sdl.minor, sdl.patch) + ", Box2D " +
-           dotted(b2_version.major, b2_version.minor, b2_version.revision) + ")";
+    if (libraryVersions_.empty()) return kPlatformVersion;
+    return std::string(kPlatformVersion) + " (" + libraryVersions_ + ")";
 }
 
 void Application::setScreenSize(int width, int height) {
@@ -116,18 +106,13 @@ void Application::setScreenSleepTimeout(int timeout) {
     applySleepTimeout();
 }
 
-void Application::setWindowOpen(bool open) {
-    windowOpen_ = open;
+void Application::setScreenSaverControl(std::function<void(bool keepAwake)> control) {
+    screenSaverControl_ = std::move(control);
     applySleepTimeout();
 }
 
 void Application::applySleepTimeout() const {
-    // SDL keeps the screen awake by default once its video is up; the system setting has to be asked for.
-    if (!windowOpen_ || headless_) return;
-    if (sleepTimeout_ == kNeverSleep)
-        SDL_DisableScreenSaver();
-    else
-        SDL_EnableScreenSaver();
+    if (screenSaverControl_) screenSaverControl_(sleepTimeout_ == kNeverSleep);
 }
 
 Application& app() {

@@ -21,8 +21,8 @@ class Application {
     bool quitRequested() const { return quitRequested_; }
 
     // Opens a link in the desktop's browser or mail program through xdg-open (an argument vector, no shell).
-    // Every URL asked for is recorded in openedUrls(); a headless run only records and logs it. Only the
-    // schemes http, https and mailto are opened; any other is refused with an error line.
+    // Every URL asked for is recorded in openedUrls(). Only the schemes http, https and mailto are handed to
+    // the launcher; any other is refused with an error line.
     void openUrl(const std::string& url);
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
@@ -33,8 +33,11 @@ class Application {
     // "Korvalo platform": the engine's name, shown on the About page as "<name> version: <version>".
     std::string engineName() const;
     // The platform layer's version with the libraries that run it, as they report themselves at run time:
-    // "0.1 (SDL 2.26.5, Box2D 2.4.0)" (the Box2D 2.4.1 package reports 2.4.0).
+    // "0.1 (SDL 2.26.5, Box2D 2.4.0)" (the Box2D 2.4.1 package reports 2.4.0); just "0.1" until the back
+    // ends have said which libraries they run on.
     std::string engineVersion() const;
+    // "SDL 2.26.5, Box2D 2.4.0": set by the back ends when they start.
+    void setLibraryVersions(std::string versions) { libraryVersions_ = std::move(versions); }
 
     // Screen size in pixels; the window back end sets it when the window opens or resizes. Headless runs keep
     // the portrait reference size 1080 x 1920. A size that is not positive is refused with an error line.
@@ -46,25 +49,22 @@ class Application {
     // value leave it to the desktop's own time-out.
     void setScreenSleepTimeout(int timeout);
     int screenSleepTimeout() const { return sleepTimeout_; }
-    // The window back end calls this when its window opens (true) and closes (false).
-    void setWindowOpen(bool open);
-
-    // Headless runs open no window, play no sound and open no links.
-    void setHeadless(bool headless) { headless_ = headless; }
-    bool headless() const { return headless_; }
+    // The window back end installs this while its window is open (empty when it closes): called with true
+    // to keep the screen awake, false to leave it to the desktop.
+    void setScreenSaverControl(std::function<void(bool keepAwake)> control);
 
     // Starts a program for openUrl(); given the argument vector {"xdg-open", url}, returns whether it
-    // started.
+    // started. The default starts xdg-open; a back end without a desktop (headless runs) installs one that
+    // only logs, and tests install one to see what would be started. An empty function restores the default.
     using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
-    // Tests replace the launcher to see what would be started; an empty function restores the real one.
-    void setLauncherForTest(Launcher launcher) { launcher_ = std::move(launcher); }
+    void setLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
 
   private:
     void applySleepTimeout() const;
 
     bool quitRequested_ = false;
-    bool headless_ = false;
-    bool windowOpen_ = false;
+    std::string libraryVersions_;
+    std::function<void(bool)> screenSaverControl_;
     int screenWidth_ = 1080;
     int screenHeight_ = 1920;
     int sleepTimeout_ = kSystemSetting;

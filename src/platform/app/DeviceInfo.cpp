@@ -1,12 +1,13 @@
 #include "platform/app/DeviceInfo.h"
 
-#include <SDL.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace korvalo {
 namespace {
@@ -95,7 +96,7 @@ DeviceInfo readDeviceInfo(const DeviceInfoSources& sources) {
         info.operatingSystem = os + kernel;
 
     std::string cpu = readText(sources.cpuInfo);
-    info.processorCount = SDL_GetCPUCount();
+    info.processorCount = static_cast<int>(std::thread::hardware_concurrency());
     double maxKHz = leadingNumber(trim(readText(sources.maxFrequency)));
     info.processorFrequency = maxKHz > 0 ? toInt(maxKHz / 1000) : toInt(leadingNumber(field(cpu, "cpu MHz")));
     for (const char* name : {"model name", "Hardware", "Processor", "cpu model"}) {
@@ -108,7 +109,11 @@ DeviceInfo readDeviceInfo(const DeviceInfoSources& sources) {
     if (info.processorType == "unknown" && haveUname) info.processorType = system.machine;
 
     double memKB = leadingNumber(field(readText(sources.memInfo), "MemTotal"));
-    info.systemMemorySize = memKB > 0 ? toInt(memKB / 1024) : SDL_GetSystemRAM();
+    if (memKB <= 0) {
+        const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+        if (pages > 0 && pageSize > 0) memKB = static_cast<double>(pages) * static_cast<double>(pageSize) / 1024;
+    }
+    info.systemMemorySize = memKB > 0 ? toInt(memKB / 1024) : 0;
 
     const GraphicsInfo& g = graphics();
     info.graphicsDeviceName = g.deviceName;

@@ -9,8 +9,8 @@ Input& input() {
     return instance;
 }
 
-bool keyFromName(const std::string& name, Key& key) {
-    static const std::pair<const char*, Key> names[] = {
+namespace {
+constexpr std::pair<const char*, Key> kKeyNames[] = {
         {"back", Key::Back},
         {"menu", Key::Menu},
         {"flipper-left", Key::FlipperLeft},
@@ -19,13 +19,22 @@ bool keyFromName(const std::string& name, Key& key) {
         {"p2-flipper-right", Key::P2FlipperRight},
         {"fullscreen", Key::Fullscreen},
         {"backspace", Key::Backspace},
-    };
-    for (auto& [n, k] : names)
+};
+}  // namespace
+
+bool keyFromName(const std::string& name, Key& key) {
+    for (auto& [n, k] : kKeyNames)
         if (name == n) {
             key = k;
             return true;
         }
     return false;
+}
+
+const char* keyName(Key key) {
+    for (auto& [n, k] : kKeyNames)
+        if (k == key) return n;
+    return "";
 }
 
 void Input::queueKey(Key key, bool down) { queuedKeys_.push_back({key, down}); }
@@ -35,12 +44,13 @@ void Input::queueText(const std::string& utf8) { queuedText_ += utf8; }
 
 void Input::beginFrame() {
     for (std::size_t i = 0; i < static_cast<std::size_t>(Key::Count); ++i) down_[i] = up_[i] = false;
-    for (const QueuedKey& q : queuedKeys_) {
+    for (const KeyEvent& q : queuedKeys_) {
         std::size_t i = index(q.key);
         if (q.down && !held_[i]) down_[i] = true;
         if (!q.down && held_[i]) up_[i] = true;
         held_[i] = q.down;
     }
+    keyEvents_.swap(queuedKeys_);
     queuedKeys_.clear();
     pointers_ = std::move(queuedPointers_);
     queuedPointers_.clear();

@@ -14,6 +14,13 @@ enum class Key { Back, Menu, FlipperLeft, FlipperRight, P2FlipperLeft, P2Flipper
 
 // "back", "menu", "flipper-left", ... as scripts name them; false when the name is unknown.
 bool keyFromName(const std::string& name, Key& key);
+// The name scripts use for the key.
+const char* keyName(Key key);
+
+struct KeyEvent {
+    Key key;
+    bool down;
+};
 
 struct PointerEvent {
     int pointer = 0;  // 0: the mouse; touch fingers have their own numbers
@@ -37,6 +44,8 @@ public:
     bool keyDown(Key k) const { return down_[index(k)]; }
     bool keyUp(Key k) const { return up_[index(k)]; }
     const std::vector<PointerEvent>& pointerEvents() const { return pointers_; }
+    // Every key press and release of this frame, in the order they came.
+    const std::vector<KeyEvent>& keyEvents() const { return keyEvents_; }
     const std::string& text() const { return text_; }
 
     // Forgets every key, pointer and queued event (tests, scene resets).
@@ -44,11 +53,8 @@ public:
 
 private:
     static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
-    struct QueuedKey {
-        Key key;
-        bool down;
-    };
-    std::vector<QueuedKey> queuedKeys_;
+    std::vector<KeyEvent> queuedKeys_;
+    std::vector<KeyEvent> keyEvents_;
     std::vector<PointerEvent> queuedPointers_;
     std::string queuedText_;
     bool held_[static_cast<std::size_t>(Key::Count)] = {};

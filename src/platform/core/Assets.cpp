@@ -1,6 +1,5 @@
 #include "platform/core/Assets.h"
 
-#include <SDL.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,11 +10,10 @@ namespace korvalo {
 namespace {
 
 std::string besideExecutable() {
-    char* base = SDL_GetBasePath();
-    if (!base) return {};
-    std::filesystem::path candidate = std::filesystem::path(base) / ".." / "assets";
-    SDL_free(base);
     std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || executable.empty()) return {};
+    std::filesystem::path candidate = executable.parent_path() / ".." / "assets";
     if (!std::filesystem::is_directory(candidate, error)) return {};
     return std::filesystem::weakly_canonical(candidate, error).string();
 }

@@ -92,6 +92,8 @@ void Engine::runFrame(double realDelta) {
             scene_->fixedStepSystems(t.fixedDeltaTime);
             t.physicsAccumulator -= t.fixedDeltaTime;
             ++steps;
+            // A step whose events froze the match (a lost ball) is the frame's last: nothing moves after it.
+            if (t.timeScale == 0) break;
         }
         if (t.physicsAccumulator < 0) t.physicsAccumulator = 0;
         if (steps == t.maxStepsPerFrame && t.physicsAccumulator > t.fixedDeltaTime)
@@ -130,6 +132,7 @@ void Engine::endOfFrame() {
 }
 
 void Engine::notifyAppPaused(bool paused) {
+    if (hooks_.appPaused) hooks_.appPaused(paused);
     if (scene_) scene_->forEachRunning([paused](Component& c) { c.onAppPaused(paused); });
 }
 

@@ -67,6 +67,8 @@ struct FrameHooks {
     std::function<void()> frameEnd;
     // A scene was just built (before its first frame): tools add their components here (the autoplay bot).
     std::function<void(Scene&)> sceneLoaded;
+    // The application-paused notification went out (the recorder writes it down).
+    std::function<void(bool paused)> appPaused;
 };
 
 class Engine {

@@ -7,20 +7,10 @@
 // - world: the pitch in world units, y up, seen by a camera that shows a fixed height of the world.
 // The view is the largest 9:16 rectangle that fits in the window, centred; the rest are black bars.
 
+#include "platform/core/Canvas.h"
 #include "platform/core/Types.h"
 
 namespace korvalo {
-
-constexpr float kCanvasWidth = 1080;                         // canvas units across the view
-constexpr float kCanvasHeight = 1920;                        // canvas units down the view
-constexpr float kViewAspect = kCanvasWidth / kCanvasHeight;  // width / height, 9:16
-
-// A rectangle in window pixels, origin top-left.
-struct PixelRect {
-    float x = 0, y = 0, w = 0, h = 0;
-    constexpr bool operator==(const PixelRect&) const = default;
-    constexpr bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
-};
 
 // An orthographic camera looking at the world. The default shows the whole pitch: centre (0, 0), 20 units
 // high, 11.25 units wide.

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/draw/Image.h"
+#include "platform/core/Image.h"
 
 namespace korvalo {
 

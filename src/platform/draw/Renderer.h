@@ -1,8 +1,8 @@
 #pragma once
 // Drawing into the window: textures, textured quads, filled rectangles, whole frames and frame capture.
 // Everything here is in window pixels (origin top-left, y down); Camera.h maps world and canvas points to
-// them. Each back end sits in its own file behind this class: SDL (SdlWindow.cpp) and headless
-// (HeadlessWindow.cpp), which keeps all the bookkeeping and draws nothing.
+// them. The back ends sit behind this class in platform/backend: SDL's renderer, for a window or for the
+// memory frames of headless runs.
 
 #include <cstdint>
 #include <optional>
@@ -10,7 +10,7 @@
 
 #include "platform/core/Types.h"
 #include "platform/draw/Camera.h"
-#include "platform/draw/Image.h"
+#include "platform/core/Image.h"
 
 namespace korvalo {
 
@@ -93,13 +93,14 @@ class Renderer {
     // Copying a frame costs a few milliseconds at 1080 x 1920, so it is done only while this is on
     // (screenshots, tests). Off by default.
     void setKeepLastFrame(bool keep) { keepLastFrame_ = keep; }
+    bool keepsLastFrame() const { return keepLastFrame_; }
     // The last presented frame, the whole window in pixels including the bars, opaque. Empty when
-    // keepLastFrame was off then, or headless.
+    // keepLastFrame was off then.
     Image captureFrame() const;
 
     // True when present() waits for the display's refresh; otherwise the frame loop paces itself.
     virtual bool hasVsync() const = 0;
-    // The back end's renderer: "software", "opengl", ... or "headless".
+    // The back end's renderer: "software", "opengl", ...
     virtual const char* name() const = 0;
 
     int pixelWidth() const { return pixelWidth_; }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/core/Types.h"
-#include "platform/draw/Image.h"
+#include "platform/core/Image.h"
 
 namespace korvalo {
 

@@ -1,16 +1,13 @@
 #pragma once
-// The game's window and its renderer. Two back ends share this interface: SDL (a real window, or SDL's
-// offscreen driver for tests) and headless (no window at all; the renderer keeps its bookkeeping and draws
-// nothing). The engine's input layer receives every window event through pollEvents().
+// The game's window and its renderer. Two back ends share this interface: SDL (backend/sdl: a real window, or
+// SDL's offscreen driver for tests) and headless (backend/headless: no display at all; frames are drawn into
+// memory when they are wanted for capture). pollEvents() turns the window's events into the game's input.
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/core/Types.h"
 #include "platform/draw/Renderer.h"
-
-union SDL_Event;
 
 namespace korvalo {
 
@@ -29,11 +26,10 @@ class Window {
 
     virtual Renderer& renderer() = 0;
 
-    using EventHandler = std::function<void(const SDL_Event&)>;
-    // Pumps pending window and input events. A size change updates the renderer's view before the handler
-    // sees it; a quit request sets closeRequested(). Every event then goes to the handler (which may be
-    // empty).
-    virtual void pollEvents(const EventHandler& handler) = 0;
+    // Pumps pending window and input events: keys, pointers (in canvas units) and typed text go to input(),
+    // focus and minimising to the engine's application-paused notification, a size change to the renderer's
+    // view, a close request to closeRequested().
+    virtual void pollEvents() = 0;
     // The user asked to close the window (or the system to quit).
     bool closeRequested() const { return closeRequested_; }
 
@@ -49,7 +45,9 @@ class Window {
     // A touch position (0..1 across the window) to pixels.
     Vec2 touchToPixel(Vec2 normalised);
 
-    virtual bool isHeadless() const = 0;
+    // Whether anyone sees the frames: a window on a display always; a window without one only while the
+    // renderer keeps frames for capture. The run loop draws only frames that are seen.
+    virtual bool showsFrames() const = 0;
 
   protected:
     Window() = default;
@@ -60,13 +58,5 @@ class Window {
 // The window size, in points, for a portrait window on a display with that usable area: 90% of its height at
 // 9:16, narrowed to 90% of its width on displays that are themselves tall.
 void fitPortraitWindow(int usableWidth, int usableHeight, int* width, int* height);
-
-// Opens a real window with SDL (its video driver chosen by SDL_VIDEODRIVER as usual). Null, with one logged
-// error, when there is no display or SDL cannot make a window or renderer.
-std::unique_ptr<Window> openWindow(const WindowSettings& settings);
-
-// A window without a display: pixel size width x height (1080 x 1920 when not given), nothing is drawn and no
-// events arrive.
-std::unique_ptr<Window> openHeadlessWindow(const WindowSettings& settings = {});
 
 }  // namespace korvalo

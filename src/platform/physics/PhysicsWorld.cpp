@@ -1014,4 +1014,9 @@ int PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 
 int PhysicsWorld::staleHandleUses() const { return impl_->staleUses; }
 
+std::string physicsLibraryVersion() {
+    return "Box2D " + std::to_string(b2_version.major) + "." + std::to_string(b2_version.minor) + "." +
+           std::to_string(b2_version.revision);
+}
+
 }  // namespace korvalo

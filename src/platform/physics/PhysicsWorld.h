@@ -3,6 +3,7 @@
 // checked handles, a 32 x 32 collision layer matrix, a fixed step, and the trigger and collision events of
 // each step, gathered during it and read after it.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/physics/PhysicsTypes.h"
@@ -138,5 +139,8 @@ class PhysicsWorld {
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The physics library's version as it reports itself at run time: "Box2D 2.4.0" (the 2.4.1 package says 2.4.0).
+std::string physicsLibraryVersion();
 
 }  // namespace korvalo

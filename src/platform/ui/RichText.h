@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/core/Types.h"
-#include "platform/draw/Image.h"
+#include "platform/core/Image.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextAlign.h"
 

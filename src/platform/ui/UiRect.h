@@ -6,15 +6,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Types.h"
-#include "platform/draw/Camera.h"  // kCanvasWidth, kCanvasHeight
+#include "platform/core/Canvas.h"
 
 namespace korvalo {
-
-struct CanvasRect {
-    float x = 0, y = 0, width = 0, height = 0;  // canvas units, top-left corner
-    bool contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
-    Vec2 centre() const { return {x + width / 2, y + height / 2}; }
-};
 
 class UiRect : public Component {
     K_COMPONENT(UiRect)

@@ -1,5 +1,6 @@
 #pragma once
-// Puts a running scene on screen, in this order: the world's sprites and particles (by sorting order, then
+// Puts a running scene on screen through the draw function of each component's kind (DrawKinds.h), in this
+// order: the world's sprites and particles (by sorting order, then
 // scene order; at equal order sprites first), then the UI on the 1080 x 1920 canvas (by the largest sorting
 // order of the object's UI rectangles up to the root, then scene order, as pointer input picks the topmost
 // widget). Only active objects and enabled components draw.
@@ -24,30 +25,23 @@
 #include "platform/draw/Svg.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/UiRect.h"
+#include "platform/view/DrawKinds.h"
 
 namespace korvalo {
 
 class Scene;
 class SceneObject;
 class Component;
-class SpriteRenderer;
-class ParticleEmitter;
-class UiImage;
-class TextLabel;
-class Button;
-class Slider;
-class Toggle;
-class TextInput;
 
 // The file of a picture named as components name them: a path under assets/art ("flipper.svg"), or an
 // absolute path as it is.
 std::string picturePath(const std::string& picture);
 
-class SceneDrawer {
+class SceneDrawer final : public DrawContext {
   public:
     // Both must outlive the drawer; the textures it makes belong to this renderer.
     SceneDrawer(Renderer& renderer, PictureCache& pictures);
-    ~SceneDrawer();
+    ~SceneDrawer() override;
     SceneDrawer(const SceneDrawer&) = delete;
     SceneDrawer& operator=(const SceneDrawer&) = delete;
 
@@ -91,41 +85,36 @@ class SceneDrawer {
         int width = 0, height = 0;  // pixels of the text block
         std::uint32_t lastFrame = 0;
     };
-    // Where an object stands in the world this frame: local to world, the world turn and scale.
-    struct Pose {
-        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-        float angle = 0;  // degrees
-        Vec2 scale{1, 1};
-        Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    };
     struct WorldItem {
         int order;
-        int kind;  // 0: sprite, 1: particles
+        int rank;
         int sequence;
         const Component* component;
+        const WorldDrawKind* kind;
         Pose pose;
     };
     struct UiItem {
         int order;
-        int sequence;
+        int sequence;  // the object's place in the scene
+        int layer;     // the kind's layer within the object
         const UiRect* rect;
-        const UiImage* image = nullptr;
-        const TextLabel* label = nullptr;
-        const Button* button = nullptr;
-        const Slider* slider = nullptr;
-        const Toggle* toggle = nullptr;
-        const TextInput* input = nullptr;
-        const UiRect* clip = nullptr;  // the nearest parent that keeps its children inside it
+        const Component* component;
+        const UiDrawKind* kind;
+        const UiRect* clip;  // the nearest parent that keeps its children inside it
     };
 
+    // DrawContext
+    Renderer& renderer() override { return renderer_; }
+    const Camera& camera() const override { return *camera_; }
+    float pixelsPerUnit() const override { return pixelsPerUnit_; }
+    TextureId picture(const void* owner, const std::string& picture, int width, int height) override;
+    TextureId whiteTexture() override;
+    PixelRect drawText(const void* owner, const PixelRect& rect, std::string_view text,
+                       const TextStyle& style) override;
+
     void collect(const SceneObject& object, const Pose& parent, int uiOrder, const UiRect* clip);
-    void drawSprite(const SpriteRenderer& sprite, const Pose& pose);
-    void drawParticles(const ParticleEmitter& emitter);
     void drawUi(const UiItem& item);
-    // Draws the text aligned in the rectangle (pixels) and returns where its block went.
-    PixelRect drawText(TextSlot& slot, const PixelRect& rect, std::string_view text, const TextStyle& style);
-    TextureId picture(const void* owner, const std::string& picture, int width, int height);
-    TextureId whiteTexture();
+    PixelRect drawTextInto(TextSlot& slot, const PixelRect& rect, std::string_view text, const TextStyle& style);
     void prune();
 
     Renderer& renderer_;

@@ -1,4 +1,4 @@
-#include "platform/app/SdlInput.h"
+#include "platform/backend/sdl/SdlInput.h"
 
 #include <algorithm>
 #include <string>

@@ -1,0 +1,156 @@
+#include "app/RunLoop.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/AutoplayBot.h"
+#include "app/Recorder.h"
+#include "match/SP_Script.h"
+#include "platform/app/Application.h"
+#include "platform/app/Input.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProcessClock.h"
+#include "platform/draw/Png.h"
+#include "platform/draw/Svg.h"
+#include "platform/ui/UiInput.h"
+#include "platform/view/SceneDrawer.h"
+
+namespace korvalo {
+namespace {
+
+constexpr Color kClearColor{0.02f, 0.05f, 0.03f, 1};
+
+bool wantsFrames(const RunSettings& settings, const Script* script) {
+    bool wanted = !settings.screenshot.empty();
+    if (script)
+        for (const ScriptLine& line : script->lines) wanted |= line.command == "screenshot";
+    return wanted;
+}
+
+// Frames run since `first` that came before the one running now (or, between frames, all of them).
+std::int64_t framesBefore(std::int64_t first) {
+    const std::int64_t count = engine().time().frameCount - first;
+    return engine().inFrame() ? count - 1 : count;
+}
+
+void printSummary(long frames) {
+    char line[256];
+    const Scene* scene = engine().scene();
+    std::snprintf(line, sizeof line, "korvalo2: %ld frames, %.1f s of game time, scene %d", frames,
+                  engine().time().gameTime, scene ? scene->buildIndex() : -1);
+    std::string text = line;
+    if (scene && scene->buildIndex() == 2)
+        text += ", score " + std::to_string(SP_Script::playerScore) + ":" + std::to_string(SP_Script::opponentsScore);
+    std::cout << text << '\n' << std::flush;
+}
+
+}  // namespace
+
+int runLoop(Backends& backends, const RunSettings& settings, const Script* script) {
+    Window& window = *backends.window;
+    Renderer& renderer = window.renderer();
+    std::string iconError;
+    const Image icon = rasteriseSvg(picturePath("icon.svg"), 128, 128, &iconError);
+    if (icon.empty()) logError("the window icon cannot be drawn: " + iconError);
+    window.setIcon(icon);
+    renderer.setKeepLastFrame(wantsFrames(settings, script));
+
+    Recorder recorder;
+    if (!settings.record.empty()) {
+        std::string error;
+        if (!recorder.open(settings.record, engine().random().seed(), error)) {
+            std::cerr << "korvalo2: " << error << '\n';
+            return 2;
+        }
+    }
+
+    const std::int64_t firstFrame = engine().time().frameCount;
+    Camera camera;
+    PictureCache pictures;
+    SceneDrawer drawer(renderer, pictures);
+    FrameHooks& hooks = engine().hooks();
+    hooks = {};
+    hooks.pollInput = [&] {
+        window.pollEvents();
+        input().beginFrame();
+        recorder.frame(input(), framesBefore(firstFrame));
+        if (input().keyDown(Key::Fullscreen)) window.toggleFullscreen();
+        if (Scene* scene = engine().scene()) uiInput().dispatch(*scene, input());
+    };
+    hooks.appPaused = [&](bool paused) { recorder.appPaused(paused, framesBefore(firstFrame)); };
+    bool drawn = false;
+    hooks.draw = [&](float interpolation) {
+        drawn = window.showsFrames();
+        setOverlayDrawer(drawn ? &drawer : nullptr);
+        if (!drawn) return;
+        renderer.beginFrame(kClearColor);
+        if (Scene* scene = engine().scene()) drawer.draw(*scene, camera, interpolation);
+    };
+    // Start-up is measured to the first frame of each scene (bench/startup.sh and the window tests read
+    // these lines).
+    int lastPresentedScene = -1;
+    hooks.present = [&] {
+        if (!drawn) return;
+        renderer.present();
+        Scene* scene = engine().scene();
+        if (scene && scene->buildIndex() != lastPresentedScene) {
+            lastPresentedScene = scene->buildIndex();
+            logInfo("scene " + std::to_string(lastPresentedScene) + ": first frame presented " +
+                    std::to_string(millisecondsSinceStart()) + " ms after start");
+        }
+    };
+    hooks.sceneLoaded = [&](Scene& scene) {
+        if (settings.autoplay && scene.buildIndex() == 2) scene.create("Autoplay").addComponent<AutoplayBot>();
+        // A new scene's pictures start rasterising on the workers before its first frame is drawn.
+        if (window.showsFrames()) drawer.prefetch(scene, camera);
+    };
+    double frameSeconds = 0;
+    hooks.frameEnd = [&] { backends.audio->frameEnd(frameSeconds); };
+    engine().setBlockingLoads(backends.clock->deterministic());
+    engine().loadSceneNow(0);
+
+    long framesRun = 0;
+    bool stop = false;
+    auto frame = [&] {
+        if (stop) return;
+        frameSeconds = backends.clock->beginFrame();
+        engine().runFrame(frameSeconds);
+        ++framesRun;
+        backends.clock->endFrame(drawn && renderer.hasVsync(), engine().time().targetFrameRate);
+        if (window.closeRequested() || app().quitRequested() || (settings.frames && framesRun >= *settings.frames))
+            stop = true;
+    };
+    auto writeFrame = [&](const std::string& path) {
+        const Image shot = renderer.captureFrame();
+        return !shot.empty() && writePng(path, shot);
+    };
+
+    int code = 0;
+    if (script) {
+        ScriptHost host;
+        host.frame = frame;
+        host.screenshot = writeFrame;
+        host.output = [](const std::string& line) { std::cout << line << '\n' << std::flush; };
+        std::string error;
+        code = runScript(*script, host, error);
+        if (code != 0) std::cerr << error << '\n';
+    } else {
+        while (!stop) frame();
+    }
+    if (code == 0 && !settings.screenshot.empty() && !writeFrame(settings.screenshot)) {
+        std::cerr << "korvalo2: could not write the screenshot \"" << settings.screenshot << "\"\n";
+        code = 1;
+    }
+    if (!recorder.finish(framesBefore(firstFrame))) {
+        std::cerr << "korvalo2: the recording \"" << settings.record << "\" could not be written completely\n";
+        if (code == 0) code = 1;
+    }
+    if (settings.summary) printSummary(framesRun);
+    engine().reset();
+    setOverlayDrawer(nullptr);
+    hooks = {};
+    return code;
+}
+
+}  // namespace korvalo

@@ -1,0 +1,33 @@
+#pragma once
+// Where the frame loop's real time comes from. Three clocks share this interface: the wall clock (a window),
+// the simulated clock (headless runs: exactly 1/60 s a frame, as fast as the machine goes) and the fixed-step
+// clock (a window whose run is recorded: exactly 1/60 s a frame of game time, paced to the wall clock), so
+// that a recording replays to the same frame on any machine.
+
+#include <chrono>
+#include <memory>
+
+namespace korvalo {
+
+class FrameClock {
+  public:
+    virtual ~FrameClock() = default;
+    // Real seconds of the frame about to run (typical 1/60).
+    virtual double beginFrame() = 0;
+    // The frame is drawn and presented; presentWaited: present() already waited for the display's refresh.
+    // A clock that keeps real time sleeps here until the frame's share of the target rate (frames per
+    // second) is used up.
+    virtual void endFrame(bool presentWaited, int targetFrameRate) = 0;
+    // True when every frame is the same length whatever the machine does, so scene loads must finish at a
+    // fixed frame too (the loop then makes background loads wait for their preparation).
+    virtual bool deterministic() const = 0;
+};
+
+// Exactly `seconds` a frame, never sleeping.
+std::unique_ptr<FrameClock> makeSimulatedClock(double seconds = 1.0 / 60.0);
+// Measured frame times, paced to the target rate when the display does not wait.
+std::unique_ptr<FrameClock> makeWallClock();
+// Exactly `seconds` a frame, paced to the wall clock.
+std::unique_ptr<FrameClock> makeFixedStepClock(double seconds = 1.0 / 60.0);
+
+}  // namespace korvalo

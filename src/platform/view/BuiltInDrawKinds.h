@@ -1,0 +1,10 @@
+#pragma once
+// The platform's own drawable kinds, registered when the kinds are first asked for.
+
+namespace korvalo {
+
+class DrawKinds;
+void registerWorldDrawKinds(DrawKinds& kinds);  // sprites, particles
+void registerUiDrawKinds(DrawKinds& kinds);     // UI images, labels, sliders, toggles, text fields
+
+}  // namespace korvalo

@@ -1,0 +1,113 @@
+#pragma once
+// How each kind of drawable component puts itself on screen. The scene drawer walks the scene, works out the
+// smoothed pose of every object and the canvas box of every UI object, and hands each enabled component whose
+// type has a registered kind to that kind's draw function. The built-in kinds (sprites, particles, UI images,
+// labels, sliders, toggles, text fields) register themselves the same way as any other: a prop with a new kind
+// of drawing registers it from its own file, and the drawer needs no edit.
+//
+//     drawKinds().addWorld<Lightning>({.sortingOrder = [](const Component& c) { ... },
+//                                      .draw = [](DrawContext& dc, const Component& c, const Pose& pose) { ... }});
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+
+#include "platform/core/Canvas.h"
+#include "platform/core/Component.h"
+#include "platform/draw/Camera.h"
+#include "platform/draw/Renderer.h"
+#include "platform/ui/RichText.h"
+
+namespace korvalo {
+
+// Where an object stands in the world this frame, between its body's last two physics states: local to
+// world, the world turn and scale.
+struct Pose {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    float angle = 0;  // degrees
+    Vec2 scale{1, 1};
+    Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+};
+
+// A UI object's rectangle this frame, on the canvas and in window pixels (already inside the view).
+struct UiBox {
+    CanvasRect canvas;
+    PixelRect pixels;
+};
+
+// What draw functions draw with: the renderer, the camera, and the drawer's caches. Textures made here
+// belong to the drawer; each is cached per owner (usually the component), so an unchanged frame rasterises
+// and allocates nothing.
+class DrawContext {
+  public:
+    virtual ~DrawContext() = default;
+    virtual Renderer& renderer() = 0;
+    virtual const Camera& camera() const = 0;
+    // Pixels per world unit this frame (96 for the default camera at 1080 x 1920).
+    virtual float pixelsPerUnit() const = 0;
+    // The picture (a path under assets/art, or absolute) rasterised at width x height pixels.
+    virtual TextureId picture(const void* owner, const std::string& picture, int width, int height) = 0;
+    // A 1 x 1 white texture, tinted by the draw (particles without a picture).
+    virtual TextureId whiteTexture() = 0;
+    // Draws the text aligned in the rectangle (pixels) and returns where its block went.
+    virtual PixelRect drawText(const void* owner, const PixelRect& rect, std::string_view text,
+                               const TextStyle& style) = 0;
+};
+
+using WorldDrawFunction = void (*)(DrawContext& context, const Component& component, const Pose& pose);
+using UiDrawFunction = void (*)(DrawContext& context, const Component& component, const UiBox& box);
+
+// A kind drawn in the world, sorted by its sorting order (then by `rank` at equal order, then scene order).
+struct WorldDrawKind {
+    int (*sortingOrder)(const Component&) = nullptr;  // null: 0
+    bool (*visible)(const Component&) = nullptr;      // null: always
+    int rank = 0;                                     // sprites 0, particles 1
+    WorldDrawFunction draw = nullptr;
+};
+
+// A kind drawn on the canvas of a UI object, above everything in the world. Within one object the kinds are
+// drawn by `layer` (images 0, widgets 1, labels 2).
+struct UiDrawKind {
+    bool (*visible)(const Component&) = nullptr;  // null: always
+    int layer = 1;
+    UiDrawFunction draw = nullptr;
+};
+
+class DrawKinds {
+  public:
+    template <class T>
+    void addWorld(WorldDrawKind kind) {
+        world_[std::type_index(typeid(T))] = kind;
+    }
+    template <class T>
+    void addUi(UiDrawKind kind) {
+        ui_[std::type_index(typeid(T))] = kind;
+    }
+    // The kind of a component's exact type, or null.
+    const WorldDrawKind* world(const Component& c) const {
+        auto it = world_.find(std::type_index(typeid(c)));
+        return it == world_.end() ? nullptr : &it->second;
+    }
+    const UiDrawKind* ui(const Component& c) const {
+        auto it = ui_.find(std::type_index(typeid(c)));
+        return it == ui_.end() ? nullptr : &it->second;
+    }
+
+  private:
+    friend DrawKinds& drawKinds();
+    DrawKinds();
+    std::unordered_map<std::type_index, WorldDrawKind> world_;
+    std::unordered_map<std::type_index, UiDrawKind> ui_;
+};
+
+// The kinds of the process, with the built-in ones already in.
+DrawKinds& drawKinds();
+
+// Shared by draw functions: whether a square of half-side `reach` around `centre` misses the view.
+bool outsideView(const PixelRect& view, Vec2 centre, float reach);
+// A raster side for that many pixels: rounded, at least 1, at most the largest picture side.
+int rasterSide(float pixels);
+
+}  // namespace korvalo
