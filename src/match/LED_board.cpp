@@ -1,13 +1,12 @@
 #include "match/LED_board.h"
 
+#include "localisation/LS.h"
 #include "opponents/HelloScript_SP.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 
 namespace korvalo {
 namespace {
-// Stands for the localised goal text until the string table exists.
-constexpr const char* kGoalText = "GOAL!";
 // A pass ends when the text's right end is this far from the window's left edge.
 constexpr float kPassEnd = 5;
 }  // namespace
@@ -30,7 +29,7 @@ void LED_board::onFrame() {
 Routine LED_board::GoalText() {
     moveEnabled = false;
     if (rt) rt->anchoredPosition = goalPoint;
-    if (teamNameText) teamNameText->text = kGoalText;
+    if (teamNameText) teamNameText->text = LS::goalText;
     co_await wait_game_seconds(2.5);
     if (teamNameText) teamNameText->text = HelloScript_SP::teamNameTextForBoard;
     moveEnabled = true;

@@ -9,6 +9,9 @@
 #include "match/Near_Miss_Trigger.h"
 #include "match/SP_Script.h"
 #include "match/Shoot_n_Hit_trigger.h"
+#include "localisation/LS.h"
+#include "menus/Progress.h"
+#include "menus/SettingsKeys.h"
 #include "platform/anim/Animation.h"
 #include "platform/app/KeyBinding.h"
 #include "opponents/HelloScript_SP.h"
@@ -390,8 +393,11 @@ void buildSinglePlayerScene(Scene& scene) {
     window.getComponent<UiRect>()->clipsChildren = true;  // the scrolling names stay inside the window
     SceneObject& text = scene.create("Text", &window);
     addRect(text, {0, 0}, {0, 0}, {0, 0}, {68.2f, 7.71f}, {1200, 56});
-    // Stands for the pre-match dialogue's caption until the dialogue builds it.
-    HelloScript_SP::teamNameTextForBoard = "Team Name - Backyard Team ";
+    // Until the pre-match dialogue builds the caption on its confirm, the scene builds it the same way: the
+    // stored team name, " -", and the current level's opponent in the stored language.
+    LS::LangSwitch();
+    HelloScript_SP::teamNameTextForBoard =
+        settings::getOrDefault(settings::TeamName) + " -" + LS::teamNames[progress::currentLevel()];
     auto& caption = text.addComponent<TextLabel>();
     caption.text = HelloScript_SP::teamNameTextForBoard;
     caption.fontSize = 44;

@@ -6,6 +6,8 @@
 
 #include "match/GoalTrigger_SP.h"
 #include "match/MatchScene.h"
+#include "menus/SettingsKeys.h"
+#include "support/TempSettings.h"
 
 namespace korvalo {
 namespace {
@@ -94,7 +96,7 @@ TEST(LED_board, ShowsTheGoalTextStandingStillForTwoAndAHalfSeconds) {
     Goal g;
     ASSERT_TRUE(g.shoot());
     g.clear();
-    EXPECT_EQ(g.caption->text, "GOAL!");
+    EXPECT_EQ(g.caption->text, "GOAL ! ! !");
     EXPECT_FALSE(g.board->moveEnabled);
     EXPECT_EQ(g.board->rt->anchoredPosition, g.board->goalPoint);
     g.m.engine.frames(60);
@@ -106,6 +108,22 @@ TEST(LED_board, ShowsTheGoalTextStandingStillForTwoAndAHalfSeconds) {
     float x = g.board->rt->anchoredPosition.x;
     EXPECT_LT(x, g.board->goalPoint.x);
     EXPECT_GT(x, g.board->goalPoint.x - 10 * g.board->speed / 60);
+}
+
+TEST(LED_board, ShowsTheTeamsAndTheGoalTextInTheStoredLanguage) {
+    test::TempSettings store;
+    settings::set(settings::language, "Rus");
+    settings::set(settings::currentLevel, 3);
+    settings::set(settings::TeamName, "Dream Team");
+    {
+        Goal g;
+        EXPECT_EQ(g.caption->text, "Dream Team - Праздник Новруз ");
+        ASSERT_TRUE(g.shoot());
+        EXPECT_EQ(g.caption->text, "ГОЛ ! ! !");
+    }
+    settingsStore().deleteAll();
+    Goal english;  // nothing stored: the default team name against the first level's opponent, in English
+    EXPECT_EQ(english.caption->text, "Team Name - Backyard Team ");
 }
 
 TEST(LED_board, TwoGoalsWithinTheGoalTextShareTheBoard) {
