@@ -111,3 +111,44 @@ TEST(PhysicsComponents, DestroyedBallLeavesTheWorldAtOnce) {
 
 }  // namespace
 }  // namespace korvalo
+
+namespace korvalo {
+namespace {
+
+// A lost-ball zone: the match freezes the moment the ball enters it.
+class FreezingZone : public Component {
+    K_COMPONENT(FreezingZone)
+    void onTriggerEnter(Collider&) override { engine().time().timeScale = 0; }
+};
+
+class StepCounter : public Component {
+    K_COMPONENT(StepCounter)
+    int steps = 0;
+    void onPhysicsStep() override { ++steps; }
+};
+
+TEST(PhysicsComponents, AStepWhoseEventsFreezeTheGameIsTheLastStepOfItsFrame) {
+    test::HeadlessEngine e;
+    Scene& s = e.load([](Scene& scene) {
+        SceneObject& zone = scene.create("zone");
+        auto& box = zone.addComponent<BoxCollider>();
+        box.size = {4, 1};
+        box.isTrigger = true;
+        zone.addComponent<FreezingZone>();
+        // Entering the zone within the first of the frame's two steps: 0.4 units at 60 u/s is 0.5 of a step.
+        makeBall(scene, {0, 0.9f}, 0);
+        scene.create("counter").addComponent<StepCounter>();
+    });
+    auto* counter = s.find("counter")->getComponent<StepCounter>();
+    RigidBody* ball = s.find("ball")->getComponent<RigidBody>();
+    ball->setVelocity({0, -60});
+    e.frames(1);
+    EXPECT_EQ(counter->steps, 1) << "the second step of the frame must not run after the freeze";
+    EXPECT_NEAR(ball->position().y, 0.9f - 60.0f / 120.0f, 1e-3f) << "the ball stopped after one step";
+    e.frames(3);
+    EXPECT_EQ(counter->steps, 1) << "nothing steps while frozen";
+    engine().time().timeScale = 1;
+}
+
+}  // namespace
+}  // namespace korvalo

@@ -141,6 +141,25 @@ class SceneDrawerTest : public ::testing::Test {
             "<rect x='64' width='64' height='64' fill='#0000ff'/></svg>");
     }
 
+    // A red ball at (-2, 0) with a body moving right a quarter unit a physics step, after four frames;
+    // `dress` adds to it while the scene is built.
+    RigidBody* movingBall(const std::function<void(SceneObject&)>& dress) {
+        const std::string ball = folder.write(
+            "ball.svg", testfiles::svgDocument(64, "<circle cx='32' cy='32' r='32' fill='#ff0000'/>"));
+        RigidBody* body = nullptr;
+        load([&](Scene& s) {
+            SpriteRenderer& r = sprite(s, "ball", ball, {-2, 0}, {1, 1});
+            body = &r.object().addComponent<RigidBody>();
+            body->gravityScale = 0;
+            r.object().addComponent<CircleCollider>().radius = 0.5f;
+            dress(r.object());
+        });
+        engineFixture.frames(1);
+        body->setVelocity({30, 0});
+        engineFixture.frames(3);
+        return body;
+    }
+
     test::HeadlessEngine engineFixture;
     testfiles::TempFolder folder;
     PictureCache pictures{1};
@@ -407,21 +426,11 @@ TEST_F(SceneDrawerTest, ParticlesAreTintedByLifetimeAndShrink) {
 }
 
 TEST_F(SceneDrawerTest, BodiesAreDrawnBetweenTheirLastTwoPhysicsStates) {
-    const std::string ball = folder.write(
-        "ball.svg", testfiles::svgDocument(64, "<circle cx='32' cy='32' r='32' fill='#ff0000'/>"));
     const std::string marker = square("blue.svg", "#0000ff");
-    RigidBody* body = nullptr;
-    load([&](Scene& s) {
-        SpriteRenderer& r = sprite(s, "ball", ball, {-2, 0}, {1, 1});
-        body = &r.object().addComponent<RigidBody>();
-        body->gravityScale = 0;
-        r.object().addComponent<CircleCollider>().radius = 0.5f;
+    RigidBody* body = movingBall([&](SceneObject& ball) {
         // A child marker one unit above: it moves with the body.
-        sprite(s, "marker", marker, {0, 1}, {0.4f, 0.4f}, &r.object());
+        sprite(*ball.scene(), "marker", marker, {0, 1}, {0.4f, 0.4f}, &ball);
     });
-    engineFixture.frames(1);
-    body->setVelocity({30, 0});  // a quarter unit a physics step
-    engineFixture.frames(3);
     const Vec2 previous = body->interpolatedPosition(0), current = body->interpolatedPosition(1);
     ASSERT_NEAR(current.x - previous.x, 0.25f, 0.01f);
 
@@ -440,6 +449,32 @@ TEST_F(SceneDrawerTest, BodiesAreDrawnBetweenTheirLastTwoPhysicsStates) {
     const Found moved = find(frame(0), isRed);
     EXPECT_NEAR(moved.centre().x, 270 + 3 * 48, 1.0);
     EXPECT_NEAR(moved.centre().y, 480 + 4 * 48, 1.0);
+}
+
+// A kind of drawing the drawer has never heard of: a prop registers it from its own file.
+class Beacon : public Component {
+    K_COMPONENT(Beacon)
+    float halfSide = 0.25f;  // world units
+    int sortingOrder = 5;
+};
+
+TEST_F(SceneDrawerTest, AKindRegisteredFromOutsideTheDrawerIsDrawnAtTheSmoothedPose) {
+    drawKinds().addWorld<Beacon>(
+        {[](const Component& c) { return static_cast<const Beacon&>(c).sortingOrder; }, nullptr, 0,
+         [](DrawContext& dc, const Component& c, const Pose& pose) {
+             const auto& beacon = static_cast<const Beacon&>(c);
+             const Vec2 centre = dc.renderer().worldToPixel(dc.camera(), {pose.tx, pose.ty});
+             const float half = beacon.halfSide * dc.pixelsPerUnit();
+             dc.renderer().fillRect({centre.x - half, centre.y - half, 2 * half, 2 * half}, Color{0, 0, 1, 1});
+         }});
+    RigidBody* body = movingBall([](SceneObject& ball) { ball.addComponent<Beacon>(); });
+    const Vec2 previous = body->interpolatedPosition(0), current = body->interpolatedPosition(1);
+    const Image shot = frame(0.5f);
+    const Vec2 expected = renderer().worldToPixel(camera, lerp(previous, current, 0.5f));
+    const Found blue = find(shot, isBlue);
+    EXPECT_NEAR(blue.centre().x, expected.x, 1.0) << "between the last two physics states";
+    EXPECT_NEAR(blue.centre().y, expected.y, 1.0);
+    EXPECT_NEAR(blue.right - blue.left + 1, 0.5 * 48, 2.0) << "drawn by the beacon's own function, at its size";
 }
 
 TEST_F(SceneDrawerTest, WidgetsDrawInTheirRectangles) {

@@ -48,6 +48,9 @@ void Engine::loadSceneNow(int buildIndex) {
         return;
     }
     pendingScene_ = -1;
+    // A background load that the scene being replaced asked for goes with it: it would otherwise pull the new
+    // scene away at the end of its first frame.
+    pendingAsync_.reset();
     switchTo(buildIndex);
 }
 
@@ -77,9 +80,11 @@ void Engine::runFrame(double realDelta) {
     t.realDeltaTime = realDelta;
     t.realTime += realDelta;
 
+    // Starts run before input reaches the scene, so a press on a new scene's first frame finds its widgets
+    // set up (a button its start shows), and before the frame's game time is taken, so a scene that freezes
+    // itself when it starts is frozen from its very first frame. Objects that input handlers make start too.
+    if (scene_) scene_->runPendingStarts();
     if (hooks_.pollInput) hooks_.pollInput();
-    // Starts run before the frame's game time is taken, so a scene that freezes itself when it starts
-    // is frozen from its very first frame.
     if (scene_) scene_->runPendingStarts();
     t.deltaTime = std::min(realDelta, t.maxDeltaTime) * t.timeScale;
     t.gameTime += t.deltaTime;
@@ -92,8 +97,12 @@ void Engine::runFrame(double realDelta) {
             scene_->fixedStepSystems(t.fixedDeltaTime);
             t.physicsAccumulator -= t.fixedDeltaTime;
             ++steps;
-            // A step whose events froze the match (a lost ball) is the frame's last: nothing moves after it.
-            if (t.timeScale == 0) break;
+            // A step whose events froze the match (a lost ball) is the frame's last: nothing moves after it,
+            // and the frame's time not yet stepped is dropped rather than run after the freeze.
+            if (t.timeScale == 0) {
+                t.physicsAccumulator = 0;
+                break;
+            }
         }
         if (t.physicsAccumulator < 0) t.physicsAccumulator = 0;
         if (steps == t.maxStepsPerFrame && t.physicsAccumulator > t.fixedDeltaTime)

@@ -1,6 +1,6 @@
 #pragma once
 // The frame loop, the clocks, the scene registry and the engine-wide services. One frame, in order:
-// poll input -> pending starts -> the frame's game time -> physics steps (each: every-physics-step hooks, world step, that step's
+// pending starts -> poll input -> pending starts -> the frame's game time -> physics steps (each: every-physics-step hooks, world step, that step's
 // events) -> pending starts -> every-frame hooks -> routines and schedules -> end-of-frame destruction and
 // scene switch -> drawing (interpolated) -> overlay hooks -> present.
 
@@ -90,8 +90,8 @@ public:
     // Headless runs wait for a background load's preparation at the end of the frame that asked for it, so
     // that a script sees the same frames on every machine.
     void setBlockingLoads(bool blocking) { blockingLoads_ = blocking; }
-    // Builds the scene at once, dropping the running one (start-up, scripts and tests); called inside a frame
-    // it waits for the frame's end like loadScene.
+    // Builds the scene at once, dropping the running one and any background load it asked for (start-up,
+    // scripts and tests); called inside a frame it waits for the frame's end like loadScene.
     void loadSceneNow(int buildIndex);
 
     // One frame of `realDelta` seconds of real time.
