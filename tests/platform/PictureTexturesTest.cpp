@@ -45,3 +45,23 @@ TEST(PictureTextures, OneTexturePerPictureAndSizeRemadeWhenTheWindowSizeChanges)
     textures.clear();
     EXPECT_EQ(renderer.textureCount(), 0u);
 }
+
+TEST(PictureTextures, APictureThatANewSceneDrawsIsRasterisedOncePerSizeByThePrefetch) {
+    testfiles::TempFolder folder;
+    const std::string ball =
+        folder.write("ball.svg", testfiles::svgDocument(10, "<circle cx='5' cy='5' r='5' fill='#fff'/>"));
+    auto window = openHeadlessWindow();
+    PictureCache pictures(2);
+    PictureTextures textures(window->renderer(), pictures);
+    // What the drawer queues when a scene is built, before its first frame.
+    pictures.prefetch({{ball, 64, 64}, {ball, 32, 32}});
+    pictures.waitForPrefetch();
+    EXPECT_EQ(pictures.rasterisedCount(), 2);
+    EXPECT_TRUE(window->renderer().isValid(textures.get(ball, 64, 64)));
+    EXPECT_TRUE(window->renderer().isValid(textures.get(ball, 32, 32)));
+    EXPECT_EQ(pictures.rasterisedCount(), 2) << "the first frame uses the prefetched pictures";
+
+    window->setSize(540, 960);
+    textures.get(ball, 32, 32);
+    EXPECT_EQ(pictures.rasterisedCount(), 3) << "a new window size rasterises again";
+}

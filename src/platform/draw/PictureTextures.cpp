@@ -4,8 +4,12 @@ namespace korvalo {
 
 TextureId PictureTextures::get(const std::string& path, int width, int height) {
     if (renderer_.sizeGeneration() != generation_) {
-        clear();
-        pictures_.clear();
+        // Pictures rasterised for an earlier size are stale. Before the first texture nothing is: what the
+        // workers are rasterising then is the new scene's prefetch, for this very size.
+        if (generation_ != -1) {
+            clear();
+            pictures_.clear();
+        }
         generation_ = renderer_.sizeGeneration();
     }
     const auto key = std::make_tuple(path, width, height);

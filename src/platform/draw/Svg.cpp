@@ -162,6 +162,7 @@ std::shared_ptr<PictureCache::Slot> PictureCache::slotLocked(const std::string& 
 
 void PictureCache::fill(Slot& slot, const std::string& path, int width, int height) {
     std::call_once(slot.filled, [&] {
+        ++rasterised_;
         std::string error;
         slot.image = rasteriseSvg(path, width, height, &error);
         if (!slot.image.empty()) return;

@@ -1,6 +1,7 @@
 #pragma once
 // SVG pictures rasterised at the pixel size they are shown at, so that they are crisp on any screen.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -68,6 +69,8 @@ class PictureCache {
     void forget(const std::string& path, int width, int height);
     // Pictures held (finished or being rasterised).
     std::size_t size() const;
+    // Pictures rasterised (or given a placeholder) since the cache was made, on any thread.
+    int rasterisedCount() const { return rasterised_.load(); }
 
   private:
     struct Slot;
@@ -83,6 +86,7 @@ class PictureCache {
     std::set<std::string> loggedProblems_;
     std::deque<Request> queue_;
     int active_ = 0;  // prefetches being rasterised
+    std::atomic<int> rasterised_{0};
     bool stopping_ = false;
     std::condition_variable workAvailable_;
     std::condition_variable workDone_;
