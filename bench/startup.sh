@@ -1,29 +1,77 @@
 #!/usr/bin/env bash
-# Cold start to the first presented frame: the game beside a bare SDL2 program, side by side in one run, with
-# SDL's offscreen driver. Prints the median of each over RUNS runs (default 15) and their ratio; also the
-# peak memory of each (resident set, from /usr/bin/time when it is there).
+# The budgets of ARCHITECTURE.md section 8 in one run: each figure of the game beside its peer (the bare SDL2
+# program on the same driver and the same renderer: offscreen, software, no framebuffer acceleration), its budget
+# and the ratio. Start-up figures are medians over RUNS runs (default 15; frames are paced, so 10 ms steps);
+# a first run starts with an empty clip cache, a warm run with the cache the runs before it filled.
+# FRAMES=0 skips the frame-cost benchmarks (build/korvalo_bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD:-build}"
 runs="${RUNS:-15}"
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-settings=$(mktemp -d)
-trap 'rm -rf "$settings"' EXIT
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CACHE_HOME="$work/cache"
+
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 first_frame() { grep -o "${1:-}first frame presented [0-9]*" | head -1 | awk '{print $NF}'; }
-game=(); match=(); bare=()
+peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+game() { rm -f "$work/s.json"; "$build/korvalo2" --settings "$work/s.json" "$@" 2>&1; }
+
+menu=(); match_cold=(); match_warm=(); bare=(); cold_renders=0; warm_renders=0
 for ((i = 0; i < runs; i++)); do
-  out=$("$build/korvalo2" --settings "$settings/s.json" --frames 30 2>&1)
-  game+=("$(first_frame "scene 0: " <<<"$out")")
-  match+=("$(first_frame "scene 2: " <<<"$out")")
+  rm -rf "$XDG_CACHE_HOME"
+  out=$(game --frames 30)
+  match_cold+=("$(first_frame "scene 2: " <<<"$out")")
+  cold_renders=$(grep -c "Audio: rendered" <<<"$out" || true)
+  out=$(game --frames 30)
+  # The first frame of whichever scene shows first: with a warm cache the match is ready before the loader's.
+  menu+=("$(first_frame <<<"$out")")
+  match_warm+=("$(first_frame "scene 2: " <<<"$out")")
+  warm_renders=$(grep -c "Audio: rendered" <<<"$out" || true)
   bare+=("$("$build/korvalo_bare_window" 2>&1 | first_frame)")
 done
-g=$(printf '%s\n' "${game[@]}" | median)
-m=$(printf '%s\n' "${match[@]}" | median)
+m=$(printf '%s\n' "${menu[@]}" | median)
+mc=$(printf '%s\n' "${match_cold[@]}" | median)
+mw=$(printf '%s\n' "${match_warm[@]}" | median)
 b=$(printf '%s\n' "${bare[@]}" | median)
-echo "first frame: game ${g} ms (the match's ${m} ms), bare SDL ${b} ms (median of $runs; 10 ms steps)"
+
+row() { printf '%-46s %12s %12s %8s  %s\n' "$@"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1fx", a / b; else print "-" }'; }
+row "figure" "game" "peer" "ratio" "budget"
+row "cold start to the first frame (ms)" "$m" "$b" "$(ratio "$m" "$b")" "2x the peer"
+row "start to the match's first frame, warm (ms)" "$mw" "$b" "$(ratio "$mw" "$b")" "under 100 ms"
+row "start to the match's first frame, first run" "$mc" "$b" "$(ratio "$mc" "$b")" "under 300 ms"
+row "sounds rendered: first run / second start" "$cold_renders / $warm_renders" "-" "-" "0 on a second start"
 if [[ -x /usr/bin/time ]]; then
-  gm=$(/usr/bin/time -f %M "$build/korvalo2" --settings "$settings/s.json" --frames 120 2>&1 >/dev/null | tail -1)
-  bm=$(/usr/bin/time -f %M "$build/korvalo_bare_window" 2>&1 >/dev/null | tail -1)
-  echo "peak memory: game $((gm / 1024)) MiB over 120 frames, bare SDL $((bm / 1024)) MiB"
+  game --frames 1 >/dev/null  # fills the cache
+  gw=$(( $(peak_kib "$build/korvalo2" --settings "$work/s.json" --frames 120) / 1024 ))
+  rm -rf "$XDG_CACHE_HOME"
+  gc=$(( $(peak_kib "$build/korvalo2" --settings "$work/s.json" --frames 120) / 1024 ))
+  bm=$(( $(peak_kib "$build/korvalo_bare_window") / 1024 ))
+  row "peak memory over 120 frames, warm (MiB)" "$gw" "$bm" "$(ratio "$gw" "$bm")" "4x the peer"
+  row "peak memory over 120 frames, first run (MiB)" "$gc" "$bm" "$(ratio "$gc" "$bm")" "4x the peer"
+fi
+if [[ "${FRAMES:-1}" != 0 && -x "$build/korvalo_bench" ]]; then
+  "$build/korvalo_bench" --benchmark_format=json \
+    --benchmark_filter='BM_BusySceneFrame|BM_AutoplaySimulationSpeed|BM_DrawSinglePlayerMatch' \
+    2>/dev/null >"$work/bench.json"
+  python3 - "$work/bench.json" <<'EOF'
+import json, sys
+# name: (figure, budget in ms, or None for the simulation speed, whose budget is a floor)
+figures = {"BM_BusySceneFrame": ("busiest match frame, logic and physics (ms)", 0.01),
+           "BM_DrawSinglePlayerMatch": ("drawn match frame, 1080 x 1920 software (ms)", 4.0),
+           "BM_AutoplaySimulationSpeed": ("headless simulation (x real time)", None)}
+scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b["name"] not in figures:
+        continue
+    label, budget = figures[b["name"]]
+    if budget is None:
+        speed = b["times_real_time"]
+        print(f"{label:<46} {speed:12.0f} {'-':>12} {speed / 1500:7.2f}x  at least 1500x (ratio to it)")
+    else:
+        ms = b["real_time"] * scale[b["time_unit"]]
+        print(f"{label:<46} {ms:12.4f} {'-':>12} {ms / budget:7.2f}x  under {budget} ms (ratio to it)")
+EOF
 fi

@@ -44,10 +44,14 @@ constexpr float kFlipperReach = 1.675f;  // pivot to tip centre
 constexpr float kFlipperRestAngle = 28;  // degrees below the horizontal
 constexpr float kFlipperSweep = 56;      // degrees from rest to lifted
 
-constexpr const char* kSounds[] = {"flipper_up", "flipper_down", "ball_added",   "ball_lost",
-                                   "turbo",      "cheer1",       "cheer2",       "cheer3",
-                                   "near_miss",  "kick1",        "kick2",        "ouch1",
-                                   "ouch2",      "impulse_shot", "music_level1", "ambient_level1"};
+// The scene's sounds, in the order they are prefetched. The load waits only for the ones a player's first
+// presses play; the rest, the long music and ambience above all, are ready a moment later, and a loop that
+// starts before then joins in time.
+constexpr const char* kFirstSounds[] = {"flipper_up", "flipper_down", "ball_added"};
+constexpr const char* kSounds[] = {"flipper_up", "flipper_down", "ball_added",     "music_level1", "ambient_level1",
+                                   "ball_lost",  "turbo",        "cheer1",         "cheer2",       "cheer3",
+                                   "near_miss",  "kick1",        "kick2",          "ouch1",        "ouch2",
+                                   "impulse_shot"};
 
 SpriteRenderer& addSprite(SceneObject& o, const std::string& picture, Vec2 size, int order,
                           Color color = {}) {
@@ -449,7 +453,7 @@ void registerSinglePlayerScene() {
     engine().registerScene(2, {"SinglePlayer", buildSinglePlayerScene, [] {
                                    AudioLibrary& sounds = AudioLibrary::instance();
                                    sounds.prefetch({std::begin(kSounds), std::end(kSounds)});
-                                   sounds.waitForPrefetch();
+                                   sounds.waitFor({std::begin(kFirstSounds), std::end(kFirstSounds)});
                                }});
 }
 

@@ -4,9 +4,13 @@
 
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -21,8 +25,15 @@ namespace {
 
 using TempFolder = test::TempDir;
 
+// The clip's interleaved values as floats, -1..1.
+std::vector<float> values(const AudioClip& clip) {
+    std::vector<float> out(clip.sampleCount());
+    clip.getData(out.data(), static_cast<int>(out.size()), 0);
+    return out;
+}
+
 bool allZero(const AudioClip& clip) {
-    for (float v : clip.samples())
+    for (float v : values(clip))
         if (v != 0.0f) return false;
     return true;
 }
@@ -75,6 +86,118 @@ TEST(AudioLibrary, ClipsAreRenderedOnceAndPrefetchedOnWorkers) {
     EXPECT_FALSE(library.isReady("tone0"));
 }
 
+// Two libraries over the same recipes and cache folder are two starts of the game.
+struct TwoStarts {
+    TempFolder recipes, cache;
+    TwoStarts() {
+        recipes.write("chord.json", R"({ "layers": [ { "wave": "saw", "freq": 220, "length": 0.4 },
+                                                   { "wave": "square", "freq": 330, "length": 0.3 } ] })");
+        recipes.write("hiss.json", R"({ "layers": [ { "wave": "noise", "length": 0.2 } ] })");
+    }
+    std::unique_ptr<AudioLibrary> start() const {
+        auto library = std::make_unique<AudioLibrary>(recipes.path());
+        library->setCacheFolder(cache.path() + "/korvalo2");
+        return library;
+    }
+};
+
+TEST(ClipCache, ASecondStartRendersNothingAndPlaysTheSameSound) {
+    TwoStarts game;
+    auto first = game.start();
+    first->prefetch({"chord", "hiss"});
+    first->waitForPrefetch();
+    EXPECT_EQ(first->renderCount(), 2);
+
+    clearLogRing();
+    auto second = game.start();
+    ClipPtr chord = second->get("chord");
+    second->get("hiss");
+    EXPECT_EQ(second->renderCount(), 0);
+    EXPECT_EQ(loggedErrorCount(), 0);
+    EXPECT_EQ(chord->pcm(), first->get("chord")->pcm());
+    EXPECT_EQ(chord->channels(), 1);
+    EXPECT_EQ(chord->name(), "chord");
+}
+
+TEST(ClipCache, ADamagedOrStaleEntryIsRenderedAgainAndReplaced) {
+    struct Case {
+        const char* label;
+        std::function<void(const std::string& entry, TempFolder& recipes)> spoil;
+    };
+    auto rewrite = [](const std::string& path, const std::function<void(std::string&)>& change) {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        change(bytes);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const Case cases[] = {
+        {"a flipped sample", [&](const std::string& e, TempFolder&) { rewrite(e, [](std::string& b) { b[b.size() / 2] ^= 0x40; }); }},
+        {"truncated", [&](const std::string& e, TempFolder&) { rewrite(e, [](std::string& b) { b.resize(b.size() - 3); }); }},
+        {"only a header", [&](const std::string& e, TempFolder&) { rewrite(e, [](std::string& b) { b.resize(40); }); }},
+        {"a wrong header", [&](const std::string& e, TempFolder&) { rewrite(e, [](std::string& b) { b[0] = 'X'; }); }},
+        {"empty", [&](const std::string& e, TempFolder&) { rewrite(e, [](std::string& b) { b.clear(); }); }},
+        {"a changed recipe", [](const std::string&, TempFolder& r) {
+             r.write("chord.json", R"({ "layers": [ { "wave": "saw", "freq": 247, "length": 0.4 } ] })");
+         }},
+    };
+    for (const Case& c : cases) {
+        TwoStarts game;
+        auto first = game.start();
+        const std::vector<int16_t> original = first->get("chord")->pcm();
+        const std::string entry = game.cache.path() + "/korvalo2/chord.pcm";
+        ASSERT_TRUE(std::filesystem::exists(entry)) << c.label;
+        c.spoil(entry, game.recipes);
+
+        auto second = game.start();
+        ClipPtr chord = second->get("chord");
+        EXPECT_EQ(second->renderCount(), 1) << c.label;
+        const bool changedRecipe = std::string(c.label) == "a changed recipe";
+        EXPECT_EQ(chord->pcm() == original, !changedRecipe) << c.label;
+
+        auto third = game.start();
+        EXPECT_EQ(third->get("chord")->pcm(), chord->pcm()) << c.label;
+        EXPECT_EQ(third->renderCount(), 0) << "the entry was replaced: " << c.label;
+    }
+}
+
+TEST(ClipCache, AFolderThatCannotBeWrittenLogsOnceAndTheSoundsStillPlay) {
+    TwoStarts game;
+    // A file where the cache folder should be: nothing can be created inside it.
+    const std::string blocked = game.cache.write("korvalo2", "not a folder");
+    clearLogRing();
+    auto library = game.start();
+    EXPECT_FALSE(allZero(*library->get("chord")));
+    EXPECT_FALSE(allZero(*library->get("hiss")));
+    EXPECT_EQ(loggedErrorCount(), 1);
+    const auto lines = recentLogLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.rfind("error: ", 0) == 0 && l.find(blocked) != std::string::npos;
+    }));
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(game.cache.path())) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"korvalo2"}) << "no temporary file is left behind";
+}
+
+TEST(ClipCache, TheFolderFollowsXdgCacheHomeElseHome) {
+    const std::string savedXdg = getenv("XDG_CACHE_HOME") ? getenv("XDG_CACHE_HOME") : "";
+    const std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
+    struct Case {
+        const char* xdg;  // null: unset
+        const char* home;
+        const char* folder;
+    };
+    for (Case c : {Case{"/x/cache", "/home/p", "/x/cache/korvalo2"}, Case{nullptr, "/home/p", "/home/p/.cache/korvalo2"},
+                   Case{"relative", "/home/p", "/home/p/.cache/korvalo2"}, Case{nullptr, nullptr, ""}}) {
+        if (c.xdg) setenv("XDG_CACHE_HOME", c.xdg, 1);
+        else unsetenv("XDG_CACHE_HOME");
+        if (c.home) setenv("HOME", c.home, 1);
+        else unsetenv("HOME");
+        EXPECT_EQ(ClipCache::defaultFolder(), c.folder) << (c.xdg ? c.xdg : "(unset)");
+    }
+    setenv("XDG_CACHE_HOME", savedXdg.c_str(), 1);
+    setenv("HOME", savedHome.c_str(), 1);
+}
+
 TEST(Assets, EnvironmentOverridesTheAssetsFolder) {
     setenv("KORVALO_ASSETS", "/somewhere/else", 1);
     EXPECT_EQ(assetPath("audio/x.json"), "/somewhere/else/audio/x.json");
@@ -92,7 +215,7 @@ TEST(GameSounds, EveryRecipeRendersCleanly) {
     library.prefetch(names);
     for (const std::string& name : names) {
         ClipPtr clip = library.get(name);
-        const auto& s = clip->samples();
+        const auto& s = values(*clip);
         const int channels = clip->channels();
         double peak = 0, sum = 0, sumSquares = 0, largestStep = 0;
         for (size_t i = 0; i < s.size(); ++i) {

@@ -154,8 +154,9 @@ TEST_F(AudioMixerTest, MixAppliesVolumesResamplesAndLimits) {
         voice.setPitch(0.5f);
         voice.play();
         Mixer::instance().mix(out.data(), 64);
-        EXPECT_NEAR(out[2 * 7], 3.5f / 1000.0f, 1e-6f);
-        EXPECT_NEAR(out[2 * 8], 4.0f / 1000.0f, 1e-6f);
+        // Within one step of the 16-bit values the clip is stored as.
+        EXPECT_NEAR(out[2 * 7], 3.5f / 1000.0f, 1.0f / AudioClip::kFullScale);
+        EXPECT_NEAR(out[2 * 8], 4.0f / 1000.0f, 1.0f / AudioClip::kFullScale);
         EXPECT_EQ(voice.timeSamples(), 32);
     }
     {
@@ -240,12 +241,13 @@ TEST_F(AudioMixerTest, DestroyedVoicesLeaveTheMixer) {
 }
 
 TEST(AudioClip, GetDataReadsInterleavedValuesAndRunsOnFromTheEndToTheStart) {
-    AudioClip clip("c", 2, {0.1f, -0.1f, 0.2f, -0.2f, 0.3f, -0.3f});
+    // Values a 16-bit clip holds exactly.
+    AudioClip clip("c", 2, {0.125f, -0.125f, 0.25f, -0.25f, 0.375f, -0.375f});
     EXPECT_EQ(clip.frames(), 3);
     EXPECT_FLOAT_EQ(clip.lengthSeconds(), 3.0f / AudioClip::kSampleRate);
     float out[6];
     ASSERT_TRUE(clip.getData(out, 6, 2));
-    const float expected[6] = {0.3f, -0.3f, 0.1f, -0.1f, 0.2f, -0.2f};
+    const float expected[6] = {0.375f, -0.375f, 0.125f, -0.125f, 0.25f, -0.25f};
     for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(out[i], expected[i]) << i;
     EXPECT_FALSE(clip.getData(nullptr, 4, 0));
     AudioClip odd("odd", 2, {0.5f, 0.5f, 0.5f});

@@ -15,11 +15,18 @@ namespace {
 
 constexpr int kRate = AudioClip::kSampleRate;
 
+// The clip's interleaved values as floats, -1..1.
+std::vector<float> values(const AudioClip& clip) {
+    std::vector<float> out(clip.sampleCount());
+    clip.getData(out.data(), static_cast<int>(out.size()), 0);
+    return out;
+}
+
 ClipPtr render(const std::string& recipe) { return renderRecipe(json::parse(recipe), "test"); }
 
 // Upward zero crossings per second of one channel between two times: the pitch of a periodic wave.
 double crossingsPerSecond(const AudioClip& clip, double from, double to, int channel = 0) {
-    const auto& s = clip.samples();
+    const auto& s = values(clip);
     const int ch = clip.channels();
     const int begin = static_cast<int>(from * kRate), end = static_cast<int>(to * kRate);
     int count = 0;
@@ -29,7 +36,7 @@ double crossingsPerSecond(const AudioClip& clip, double from, double to, int cha
 }
 
 double rms(const AudioClip& clip, double from, double to, int channel = 0) {
-    const auto& s = clip.samples();
+    const auto& s = values(clip);
     const int ch = clip.channels();
     const int begin = static_cast<int>(from * kRate), end = std::min(clip.frames(), static_cast<int>(to * kRate));
     double sum = 0;
@@ -39,7 +46,7 @@ double rms(const AudioClip& clip, double from, double to, int channel = 0) {
 
 // Root mean square of the difference of neighbouring samples: large for bright sounds, small for dull ones.
 double brightness(const AudioClip& clip) {
-    const auto& s = clip.samples();
+    const auto& s = values(clip);
     double sum = 0;
     for (size_t i = 1; i < s.size(); ++i) sum += (s[i] - s[i - 1]) * (s[i] - s[i - 1]);
     return std::sqrt(sum / static_cast<double>(s.size())) / rms(clip, 0, clip.lengthSeconds());
@@ -47,7 +54,7 @@ double brightness(const AudioClip& clip) {
 
 float peak(const AudioClip& clip) {
     float p = 0;
-    for (float v : clip.samples()) p = std::max(p, std::fabs(v));
+    for (float v : values(clip)) p = std::max(p, std::fabs(v));
     return p;
 }
 
@@ -94,7 +101,7 @@ TEST(Synth, AGivenLengthCutsTheSoundWithoutAClick) {
     ClipPtr clip = render(R"({"length":0.1,"layers":[{"wave":"square","freq":300,"length":1.0}]})");
     EXPECT_EQ(clip->frames(), kRate / 10);
     EXPECT_GT(rms(*clip, 0.05, 0.09), 0.5);
-    EXPECT_LT(std::fabs(clip->samples().back()), 0.01f);
+    EXPECT_LT(std::fabs(values(*clip).back()), 0.01f);
     ClipPtr padded = render(R"({"length":0.5,"layers":[{"wave":"square","freq":300,"length":0.1}]})");
     EXPECT_EQ(padded->frames(), kRate / 2) << "a longer length pads with silence";
     EXPECT_LT(rms(*padded, 0.2, 0.5), 1e-6);
@@ -115,10 +122,10 @@ TEST(Synth, PeaksAreNormalisedAndRenderingIsRepeatable) {
     const std::string recipe = R"({"layers":[{"wave":"noise","length":0.2,"gain":5}]})";
     ClipPtr a = render(recipe), b = render(recipe);
     EXPECT_NEAR(peak(*a), std::pow(10.0f, -1.0f / 20.0f), 1e-4f);
-    EXPECT_EQ(a->samples(), b->samples());
+    EXPECT_EQ(a->pcm(), b->pcm());
     ClipPtr quieter = render(R"({"peakDb":-6,"seed":7,"layers":[{"wave":"noise","length":0.2}]})");
     EXPECT_NEAR(peak(*quieter), 0.501f, 1e-3f);
-    EXPECT_NE(quieter->samples(), a->samples()) << "another seed, other noise";
+    EXPECT_NE(quieter->pcm(), a->pcm()) << "another seed, other noise";
 }
 
 TEST(Synth, PanPlacesALayerInTheStereoField) {
@@ -155,7 +162,7 @@ TEST(Synth, LoopTailsWrapAroundToTheStart) {
     EXPECT_EQ(clip->frames(), 2 * kRate);
     EXPECT_GT(rms(*clip, 0.0, 0.1), 0.05) << "the release continues at the start";
     EXPECT_LT(rms(*clip, 0.6, 1.8), 1e-3);
-    const auto& s = clip->samples();
+    const auto& s = values(*clip);
     EXPECT_LT(std::fabs(s[0] - s[s.size() - 2]), 0.1f) << "no jump from the last frame to the first";
 }
 

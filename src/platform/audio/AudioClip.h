@@ -1,6 +1,9 @@
 #pragma once
-// A sound held in memory: interleaved float samples (-1..1) at a sample rate, mono or stereo. Clips never change
-// once made, so voices, the mixer thread and game code share them through shared_ptr<const AudioClip>.
+// A sound held in memory: interleaved 16-bit samples at a sample rate, mono or stereo. Sixteen bits are what the
+// ear can tell apart and half of what floats take, which keeps a level's music and ambience small. Clips never
+// change once made, so voices, the mixer thread and game code share them through shared_ptr<const AudioClip>.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,33 +14,48 @@ class AudioClip {
 public:
     // The rate every clip of the game is made at, and the rate the mixer runs at.
     static constexpr int kSampleRate = 48000;
+    // A stored value of 32768 would be 1.0 (full scale); the largest stored value is 32767.
+    static constexpr float kFullScale = 32768.0f;
 
-    // samples: interleaved, channels values per frame (a trailing partial frame is dropped); channels 1 or 2.
-    AudioClip(std::string name, int channels, std::vector<float> samples, int sampleRate = kSampleRate);
+    // samples: interleaved, channels values per frame, -1..1 (values outside are clipped; a trailing partial
+    // frame is dropped); channels 1 or 2.
+    AudioClip(std::string name, int channels, const std::vector<float>& samples, int sampleRate = kSampleRate);
+    // A clip of values already stored as 16 bits (read back from the clip cache).
+    static std::shared_ptr<const AudioClip> fromPcm(std::string name, int channels, std::vector<int16_t> pcm,
+                                                    int sampleRate = kSampleRate);
 
     // A clip of silence, used where a sound could not be made; seconds typical 0.1.
     static std::shared_ptr<const AudioClip> silent(const std::string& name, float seconds = 0.1f, int channels = 1);
 
+    // The stored value of a float sample (-1..1): rounded, clipped to the 16-bit range.
+    static int16_t toPcm(float value);
+
     const std::string& name() const { return name_; }
     int channels() const { return channels_; }
     int sampleRate() const { return sampleRate_; }
-    // Interleaved sample values; samples().size() == frames() * channels().
-    const std::vector<float>& samples() const { return samples_; }
+    // Interleaved stored values; pcm().size() == frames() * channels().
+    const std::vector<int16_t>& pcm() const { return pcm_; }
+    // Number of interleaved values (frames() * channels()).
+    size_t sampleCount() const { return pcm_.size(); }
+    // The interleaved value at index as a float, -1..1.
+    float sample(size_t index) const { return static_cast<float>(pcm_[index]) / kFullScale; }
     // Number of frames (one value per channel each).
     int frames() const { return frames_; }
     float lengthSeconds() const { return static_cast<float>(frames_) / static_cast<float>(sampleRate_); }
 
-    // Copies count interleaved values starting at frame offsetFrames into out. Reading runs on from the end of
-    // the clip to its start, as a looping sound would; an empty clip gives zeros. A negative offset counts from the
-    // end. Returns false only when count is negative or out is null.
+    // Copies count interleaved values (as floats, -1..1) starting at frame offsetFrames into out. Reading runs on
+    // from the end of the clip to its start, as a looping sound would; an empty clip gives zeros. A negative offset
+    // counts from the end. Returns false only when count is negative or out is null.
     bool getData(float* out, int count, int offsetFrames) const;
 
 private:
+    AudioClip(std::string name, int channels, std::vector<int16_t> pcm, int sampleRate);
+
     std::string name_;
     int channels_;
     int sampleRate_;
     int frames_;
-    std::vector<float> samples_;
+    std::vector<int16_t> pcm_;
 };
 
 using ClipPtr = std::shared_ptr<const AudioClip>;

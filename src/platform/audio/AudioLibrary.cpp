@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -17,45 +18,67 @@ AudioLibrary& AudioLibrary::instance() {
     return library;
 }
 
-AudioLibrary::AudioLibrary(std::string folder) : folder_(std::move(folder)) {}
+AudioLibrary::AudioLibrary(std::string folder) : folder_(std::move(folder)), cache_(std::make_unique<ClipCache>()) {}
 
 AudioLibrary::~AudioLibrary() { waitForPrefetch(); }
+
+void AudioLibrary::setCacheFolder(const std::string& folder) {
+    waitForPrefetch();
+    cache_ = std::make_unique<ClipCache>(folder);
+}
 
 std::string AudioLibrary::recipePath(const std::string& name) const {
     const std::string file = name + ".json";
     return folder_.empty() ? assetPath("audio/" + file) : (std::filesystem::path(folder_) / file).string();
 }
 
-ClipPtr AudioLibrary::render(const std::string& name) const {
+ClipPtr AudioLibrary::make(const std::string& name) {
     // A name is a plain file name: "../x" or "a/b" could reach files that are not sound recipes.
     if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos) {
         logError("Audio: bad sound name '" + name + "'; playing silence");
         return AudioClip::silent(name);
     }
     try {
-        return renderRecipeFile(recipePath(name), name);
+        const std::string path = recipePath(name);
+        const std::string recipe = readRecipeFile(path);
+        const uint64_t key = ClipCache::keyOf(recipe);
+        if (ClipPtr cached = cache_->load(name, key)) return cached;
+        const auto started = std::chrono::steady_clock::now();
+        ClipPtr clip = renderRecipeText(recipe, path, name);
+        ++renders_;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        logInfo("Audio: rendered " + name + " in " + std::to_string(ms.count()) + " ms");
+        cache_->store(name, key, *clip);
+        return clip;
     } catch (const std::exception& error) {
         logError(std::string("Audio: ") + error.what() + "; playing silence");
     }
     return AudioClip::silent(name);
 }
 
-ClipPtr AudioLibrary::get(const std::string& name) {
-    std::unique_ptr<std::promise<ClipPtr>> claimed;
+std::shared_future<ClipPtr> AudioLibrary::request(const std::string& name) {
+    std::promise<ClipPtr> claimed;
     std::shared_future<ClipPtr> future;
+    bool mine = false;
     {
         std::lock_guard guard(mutex_);
         if (auto it = clips_.find(name); it != clips_.end()) {
             future = it->second;
         } else {
-            claimed = std::make_unique<std::promise<ClipPtr>>();
-            future = claimed->get_future().share();
+            future = claimed.get_future().share();
             clips_.emplace(name, future);
+            mine = true;
         }
     }
-    // Rendered here when this call was the first to ask; otherwise ready, or being rendered by a worker.
-    if (claimed) claimed->set_value(render(name));
-    return future.get();
+    // Made here when this call was the first to ask; otherwise ready, or being made by a worker.
+    if (mine) claimed.set_value(make(name));
+    return future;
+}
+
+ClipPtr AudioLibrary::get(const std::string& name) { return request(name).get(); }
+
+void AudioLibrary::waitFor(const std::vector<std::string>& names) {
+    for (const std::string& name : names) request(name).wait();
 }
 
 void AudioLibrary::prefetch(const std::vector<std::string>& names) {
@@ -75,7 +98,7 @@ void AudioLibrary::prefetch(const std::vector<std::string>& names) {
     for (size_t w = 0; w < workerCount; ++w) {
         workers_.push_back(std::async(std::launch::async, [this, jobs, nextJob] {
             for (size_t i = (*nextJob)++; i < jobs->size(); i = (*nextJob)++)
-                (*jobs)[i].second->set_value(render((*jobs)[i].first));
+                (*jobs)[i].second->set_value(make((*jobs)[i].first));
         }));
     }
 }

@@ -26,43 +26,60 @@ AudioSource::AudioSource(const AudioSource& other)
 
 AudioSource::~AudioSource() {
     if (voice_) voice_->stop();
-    for (auto& v : oneShots_) v->stop();
+    for (auto& shot : oneShots_) shot.voice->stop();
 }
 
 void AudioSource::syncVoice() const {
-    if (!voice_) return;
-    voice_->setVolume(mute ? 0.0f : volume);
-    voice_->setPitch(pitch);
-    voice_->setLoop(loop);
+    const float gain = mute ? 0.0f : volume;
+    if (voice_) {
+        voice_->setVolume(gain);
+        voice_->setPitch(pitch);
+        voice_->setLoop(loop);
+    }
+    for (const OneShot& shot : oneShots_) {
+        if (!shot.voice->isPlaying()) continue;
+        shot.voice->setVolume(gain * shot.volumeScale);
+        shot.voice->setPitch(pitch);
+    }
+}
+
+void AudioSource::takePendingClip(bool wait) const {
+    if (!pending_.valid()) return;
+    if (!wait && pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    voice_->setClip(pending_.get());
+    pending_ = {};
 }
 
 void AudioSource::play() {
     if (clip.empty()) return;
     if (!voice_) voice_ = AudioVoice::create();
     if (loadedClip_ != clip) {
-        voice_->setClip(AudioLibrary::instance().get(clip));
+        pending_ = AudioLibrary::instance().request(clip);
         loadedClip_ = clip;
+        takePendingClip(false);
     }
     syncVoice();
-    voice_->play();
+    if (pending_.valid()) voice_->playPending();
+    else voice_->play();
 }
 
 void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
     if (clipName.empty()) return;
-    std::shared_ptr<AudioVoice> voice;
-    for (auto& v : oneShots_)
-        if (!v->isPlaying()) voice = v;
-    if (!voice && oneShots_.size() < kOneShotVoices) voice = oneShots_.emplace_back(AudioVoice::create());
+    OneShot* shot = nullptr;
+    for (auto& s : oneShots_)
+        if (!s.voice->isPlaying()) shot = &s;
+    if (!shot && oneShots_.size() < kOneShotVoices) shot = &oneShots_.emplace_back(OneShot{AudioVoice::create(), 1});
     // All busy: the oldest one gives way.
-    if (!voice) {
+    if (!shot) {
         std::rotate(oneShots_.begin(), oneShots_.begin() + 1, oneShots_.end());
-        voice = oneShots_.back();
+        shot = &oneShots_.back();
     }
-    voice->setClip(AudioLibrary::instance().get(clipName));
-    voice->setVolume(mute ? 0.0f : volume * volumeScale);
-    voice->setPitch(pitch);
-    voice->setLoop(false);
-    voice->play();
+    shot->volumeScale = volumeScale;
+    shot->voice->setClip(AudioLibrary::instance().get(clipName));
+    shot->voice->setVolume(mute ? 0.0f : volume * volumeScale);
+    shot->voice->setPitch(pitch);
+    shot->voice->setLoop(false);
+    shot->voice->play();
 }
 
 void AudioSource::pause() {
@@ -77,14 +94,32 @@ void AudioSource::resume() {
 void AudioSource::stop() {
     if (voice_) voice_->stop();
 }
-bool AudioSource::isPlaying() const { return voice_ && voice_->isPlaying(); }
-int AudioSource::timeSamples() const { return voice_ ? voice_->timeSamples() : 0; }
+
+bool AudioSource::isPlaying() const {
+    if (!voice_) return false;
+    takePendingClip(false);
+    // A pending loop plays for ever; whether a pending one-shot sound has ended depends on its length.
+    if (pending_.valid() && !voice_->loop() && voice_->isPlaying()) takePendingClip(true);
+    return voice_->isPlaying();
+}
+
+int AudioSource::timeSamples() const {
+    if (!voice_) return 0;
+    takePendingClip(true);
+    return voice_->timeSamples();
+}
+
 void AudioSource::setTimeSamples(int frame) {
-    if (voice_) voice_->setTimeSamples(frame);
+    if (!voice_) return;
+    takePendingClip(true);
+    voice_->setTimeSamples(frame);
 }
 
 std::shared_ptr<const AudioClip> AudioSource::clipData() const {
-    if (voice_ && loadedClip_ == clip) return voice_->clip();
+    if (voice_ && loadedClip_ == clip) {
+        takePendingClip(true);
+        return voice_->clip();
+    }
     return clip.empty() ? nullptr : AudioLibrary::instance().get(clip);
 }
 
@@ -92,8 +127,11 @@ void AudioSource::onStart() {
     if (playOnStart) play();
 }
 
-// Volume, pitch and loop written by game code reach the playing voice within the frame.
-void AudioSource::onFrame() { syncVoice(); }
+// Volume, mute, pitch and loop written by game code reach the playing voices within the frame.
+void AudioSource::onFrame() {
+    if (voice_) takePendingClip(false);
+    syncVoice();
+}
 
 void AudioSource::onDisable() {
     if (voice_) voice_->stop();
@@ -101,7 +139,7 @@ void AudioSource::onDisable() {
 
 void AudioSource::onDestroy() {
     if (voice_) voice_->stop();
-    for (auto& v : oneShots_) v->stop();
+    for (auto& shot : oneShots_) shot.voice->stop();
 }
 
 }  // namespace korvalo

@@ -2,6 +2,7 @@
 // A sound player on a scene object: a clip from the sound library (rendered from assets/audio/<name>.json),
 // volume, pitch, loop, play, pause, resume, stop, is-playing and the position in samples.
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,10 @@ class AudioSource : public Component {
     bool playOnStart = false;
     bool mute = false;
 
-    // Plays `clip` from its start (rendering it first if it is not ready).
+    // Plays `clip` from its start: made first if no one has asked for it yet. A clip that a scene's prefetch is
+    // still rendering (long music) does not hold up the frame: the source plays at once in silence and the
+    // sound joins, in time, when it is ready. Is-playing, the position and the sample values stay exact: asking
+    // for what depends on the clip's length waits for it.
     void play();
     // Plays another clip once over this one without stopping it (short effects).
     void playOneShot(const std::string& clipName, float volumeScale = 1);
@@ -45,10 +49,19 @@ class AudioSource : public Component {
     void onDestroy() override;
 
 private:
+    struct OneShot {
+        std::shared_ptr<AudioVoice> voice;
+        float volumeScale = 1;
+    };
+    // Volume, mute, pitch and loop as the game last wrote them, onto the voice and its one-shots.
     void syncVoice() const;
+    // Gives the voice its clip once the prefetch has made it; wait: block until then.
+    void takePendingClip(bool wait) const;
+
     std::shared_ptr<AudioVoice> voice_;
-    std::vector<std::shared_ptr<AudioVoice>> oneShots_;
+    std::vector<OneShot> oneShots_;
     std::string loadedClip_;
+    mutable std::shared_future<std::shared_ptr<const AudioClip>> pending_;
 };
 
 }  // namespace korvalo

@@ -28,7 +28,9 @@ void AudioVoice::setClip(ClipPtr clip) {
         previous = std::move(clip_);
         clip_ = std::move(clip);
         updateStepLocked();
-        if (!clip_ || position_ >= endLocked()) stopLocked();
+        const uint64_t end = endLocked();
+        if (clip_ && loop_ && end > 0) position_ %= end;
+        if (!clip_ || position_ >= end) stopLocked();
     }
     // The old clip may be freed here, outside the lock, so the mixer thread never waits for a deallocation.
 }
@@ -75,6 +77,18 @@ void AudioVoice::play() {
     position_ = 0;
     playing_ = true;
     paused_ = false;
+}
+
+void AudioVoice::playPending() {
+    ClipPtr previous;
+    {
+        std::lock_guard guard(Mixer::instance().lock());
+        previous = std::move(clip_);
+        updateStepLocked();
+        position_ = 0;
+        playing_ = true;
+        paused_ = false;
+    }
 }
 
 void AudioVoice::pause() {
@@ -142,7 +156,7 @@ void AudioVoice::skip(int64_t frames) {
     if (!playing_ || frames <= 0) return;
     const uint64_t end = endLocked();
     position_ += step_ * static_cast<uint64_t>(frames);
-    if (position_ < end) return;
+    if (!clip_ || position_ < end) return;
     // An empty clip has nothing to loop over: it ends like any other.
     if (loop_ && end > 0) {
         position_ %= end;
@@ -153,8 +167,14 @@ void AudioVoice::skip(int64_t frames) {
 
 void AudioVoice::mixInto(float* stereo, int frames, float gain) {
     if (!playing_) return;
+    if (!clip_) {
+        // Pending: time passes in silence.
+        position_ += step_ * static_cast<uint64_t>(frames);
+        return;
+    }
     const uint64_t end = endLocked();
-    const float* data = clip_->samples().data();
+    gain /= AudioClip::kFullScale;
+    const int16_t* data = clip_->pcm().data();
     const int count = clip_->frames();
     const bool isStereo = clip_->channels() == 2;
     for (int i = 0; i < frames; ++i) {
@@ -164,11 +184,11 @@ void AudioVoice::mixInto(float* stereo, int frames, float gain) {
         const int next = index + 1 < count ? index + 1 : (loop_ ? 0 : index);
         if (isStereo) {
             const float l0 = data[2 * index], r0 = data[2 * index + 1];
-            stereo[2 * i] += gain * (l0 + (data[2 * next] - l0) * fraction);
-            stereo[2 * i + 1] += gain * (r0 + (data[2 * next + 1] - r0) * fraction);
+            stereo[2 * i] += gain * (l0 + (static_cast<float>(data[2 * next]) - l0) * fraction);
+            stereo[2 * i + 1] += gain * (r0 + (static_cast<float>(data[2 * next + 1]) - r0) * fraction);
         } else {
             const float s0 = data[index];
-            const float s = gain * (s0 + (data[next] - s0) * fraction);
+            const float s = gain * (s0 + (static_cast<float>(data[next]) - s0) * fraction);
             stereo[2 * i] += s;
             stereo[2 * i + 1] += s;
         }

@@ -21,7 +21,8 @@ public:
     static std::shared_ptr<AudioVoice> create() { return std::make_shared<AudioVoice>(); }
 
     // The clip to play; null plays nothing. Changing the clip keeps the voice playing from the same frame (a
-    // position past the new clip's end ends it, as reaching the end would); setting the same clip changes nothing.
+    // position past the new clip's end wraps round when looping, else ends it, as reaching the end would); setting
+    // the same clip changes nothing.
     void setClip(ClipPtr clip);
     ClipPtr clip() const;
 
@@ -40,6 +41,10 @@ public:
 
     // Starts from the clip's first frame (also when already playing or paused). Without a clip nothing happens.
     void play();
+    // Starts from the first frame before the clip exists (it is still being rendered): the voice counts as
+    // playing and its position moves on in silence, so the clip given later to setClip() joins exactly where it
+    // would have been had it been there from the start.
+    void playPending();
     // Holds the voice where it is; resume() continues from there. Does nothing unless playing.
     void pause();
     // Continues a paused voice from the frame where it was paused. Does nothing unless paused.
@@ -51,7 +56,8 @@ public:
     bool isPlaying() const;
     bool isPaused() const;
 
-    // Playback position in frames of the clip (0 .. frames - 1); 0 when stopped.
+    // Playback position in frames of the clip (0 .. frames - 1); 0 when stopped. While the clip is pending, the
+    // frames played so far.
     int timeSamples() const;
     // Moves the playback position; clamped to the clip. Keeps playing or paused as before.
     void setTimeSamples(int frame);

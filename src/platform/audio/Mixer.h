@@ -15,8 +15,9 @@ class Mixer {
 public:
     static constexpr int kSampleRate = 48000;
     static constexpr int kChannels = 2;
-    // Frames per device buffer: 1024 frames are about 21 ms at 48 kHz.
-    static constexpr int kBufferFrames = 1024;
+    // Frames per device buffer: 512 frames are 10.7 ms at 48 kHz, so a flipper's sound follows the press within
+    // a frame or two.
+    static constexpr int kBufferFrames = 512;
 
     // The one mixer of the process; never destroyed, so voices may outlive any scene.
     static Mixer& instance();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -102,11 +103,19 @@ struct VoiceParams {
 
 struct Bus {
     int channels = 1;
+    float effectTail = 0.0f;  // seconds the master echo and reverb will add past the end
     std::vector<float> data;
     size_t frames() const { return data.size() / static_cast<size_t>(channels); }
+    // Grows by at least a quarter at a time: a music bus grows voice by voice, and a doubling vector would hold
+    // twice the song at the moment it reallocates.
     void ensureFrames(size_t frames) {
-        if (frames > this->frames()) data.resize(frames * static_cast<size_t>(channels), 0.0f);
+        if (frames <= this->frames()) return;
+        const size_t values = frames * static_cast<size_t>(channels);
+        if (values > data.capacity()) data.reserve(std::max(values, data.capacity() + data.capacity() / 4));
+        data.resize(values, 0.0f);
     }
+    // Room for frames in all, allocated once, for a bus whose final length is known.
+    void reserveFrames(size_t frames) { data.reserve(std::max(data.capacity(), frames * static_cast<size_t>(channels))); }
 };
 
 float number(const json& j, const char* key, float fallback, float low, float high) {
@@ -427,7 +436,9 @@ void oscillate(const LayerDef& layer, const VoiceParams& voice, std::vector<floa
     }
 }
 
-void applyFilter(const FilterDef& filter, float* data, size_t frames, float duration) {
+// Filters frames values of data in place; stride: distance between them (the channel count, to filter one
+// channel of an interleaved bus without copying it out).
+void applyFilter(const FilterDef& filter, float* data, size_t frames, float duration, size_t stride = 1) {
     if (filter.onePole) {
         float state = 0.0f;
         for (size_t block = 0; block < frames; block += kControlBlock) {
@@ -436,8 +447,9 @@ void applyFilter(const FilterDef& filter, float* data, size_t frames, float dura
             const float a = 1.0f - std::exp(-kTwoPi * cutoff / kRate);
             const size_t end = std::min(frames, block + kControlBlock);
             for (size_t i = block; i < end; ++i) {
-                state += a * (data[i] - state);
-                data[i] = filter.type == FilterType::LowPass ? state : data[i] - state;
+                float& x = data[i * stride];
+                state += a * (x - state);
+                x = filter.type == FilterType::LowPass ? state : x - state;
             }
         }
         return;
@@ -448,7 +460,7 @@ void applyFilter(const FilterDef& filter, float* data, size_t frames, float dura
         if (block == 0 || filter.cutoffEnd > 0.0f)
             biquad.set(filter.type, sweepAt(filter.cutoff, filter.cutoffEnd, true, t / duration), filter.q);
         const size_t end = std::min(frames, block + kControlBlock);
-        for (size_t i = block; i < end; ++i) data[i] = biquad.process(data[i]);
+        for (size_t i = block; i < end; ++i) data[i * stride] = biquad.process(data[i * stride]);
     }
 }
 
@@ -607,6 +619,8 @@ void renderMusic(const json& music, Bus& bus, Rng& rng, Scratch& scratch, float&
     const int songSteps = bars * beatsPerBar * stepsPerBeat;
     songSeconds = stepSeconds * static_cast<float>(songSteps);
     if (songSeconds > kMaxSeconds) throw RecipeError("the music is longer than 120 s");
+    // The song and the master effects' tails in one allocation; notes ringing past the end add short releases.
+    bus.reserveFrames(static_cast<size_t>((songSeconds + 0.5f + bus.effectTail) * kRate));
 
     const json& instrumentsJson = objectAt(music, "instruments");
     std::map<std::string, LayerDef> instruments;
@@ -678,6 +692,16 @@ void renderMusic(const json& music, Bus& bus, Rng& rng, Scratch& scratch, float&
     }
 }
 
+// Seconds the echo rings on past the end: until its repeats have fallen by 60 dB, at most 4 s.
+float echoTail(const json& echo) {
+    const float delay = number(echo, "delay", 0.25f, 0.005f, 4.0f);
+    const float feedback = number(echo, "feedback", 0.3f, 0.0f, 0.95f);
+    const float repeats = feedback > 0.0f ? std::ceil(std::log(0.001f) / std::log(feedback)) : 1.0f;
+    return std::min(repeats * delay, 4.0f);
+}
+
+float reverbTail(const json& reverb) { return 0.3f + 2.5f * number(reverb, "size", 0.7f, 0.0f, 0.97f); }
+
 void applyEcho(const json& echo, Bus& bus) {
     const float delay = number(echo, "delay", 0.25f, 0.005f, 4.0f);
     const float feedback = number(echo, "feedback", 0.3f, 0.0f, 0.95f);
@@ -685,9 +709,8 @@ void applyEcho(const json& echo, Bus& bus) {
     const float damp = number(echo, "damp", 0.3f, 0.0f, 0.99f);
     const bool pingPong = echo.value("pingPong", false) && bus.channels == 2;
     const auto delayFrames = static_cast<size_t>(delay * kRate);
-    const float repeats = feedback > 0.0f ? std::ceil(std::log(0.001f) / std::log(feedback)) : 1.0f;
     const size_t frames = bus.frames();
-    bus.ensureFrames(frames + static_cast<size_t>(std::min(repeats * delay, 4.0f) * kRate));
+    bus.ensureFrames(frames + static_cast<size_t>(echoTail(echo) * kRate));
     const int channels = bus.channels;
     std::vector<float> line(delayFrames * static_cast<size_t>(channels), 0.0f);
     std::vector<float> lowpass(static_cast<size_t>(channels), 0.0f);
@@ -715,15 +738,15 @@ void applyReverb(const json& reverb, Bus& bus) {
     const float mix = number(reverb, "mix", 0.2f, 0.0f, 1.0f);
     const float size = number(reverb, "size", 0.7f, 0.0f, 0.97f);
     const float damp = number(reverb, "damp", 0.4f, 0.0f, 0.99f);
-    bus.ensureFrames(bus.frames() + static_cast<size_t>((0.3f + 2.5f * size) * kRate));
+    bus.ensureFrames(bus.frames() + static_cast<size_t>(reverbTail(reverb) * kRate));
     const size_t frames = bus.frames();
     const auto channels = static_cast<size_t>(bus.channels);
     constexpr size_t kCombs[4] = {1214, 1293, 1390, 1476};
     constexpr size_t kAllPasses[2] = {605, 480};
-    std::vector<float> input(frames), wet(frames), line;
+    // The dry channel is read straight from the bus, which changes only after its wet signal is complete.
+    std::vector<float> wet(frames), line;
     for (size_t c = 0; c < channels; ++c) {
         const size_t spread = c * 25;
-        for (size_t i = 0; i < frames; ++i) input[i] = bus.data[i * channels + c] * 0.25f;
         std::fill(wet.begin(), wet.end(), 0.0f);
         // One pass per comb and per all-pass keeps each filter's state in registers.
         for (size_t length : kCombs) {
@@ -734,7 +757,7 @@ void applyReverb(const json& reverb, Bus& bus) {
                 const float delayed = line[cursor];
                 state = delayed * (1.0f - damp) + state * damp;
                 wet[i] += delayed;
-                line[cursor] = input[i] + state * size;
+                line[cursor] = 0.25f * bus.data[i * channels + c] + state * size;
                 if (++cursor == line.size()) cursor = 0;
             }
         }
@@ -814,6 +837,8 @@ ClipPtr renderRecipe(const json& recipe, const std::string& name) {
     bus.channels = static_cast<int>(number(recipe, "channels", recipe.contains("music") ? 2.0f : 1.0f, 1.0f, 2.0f));
     Rng rng(static_cast<uint32_t>(number(recipe, "seed", 1.0f, 0.0f, 4.0e9f)));
     Scratch scratch;
+    if (recipe.contains("echo")) bus.effectTail += echoTail(objectAt(recipe, "echo"));
+    if (recipe.contains("reverb")) bus.effectTail += reverbTail(objectAt(recipe, "reverb"));
 
     float songSeconds = 0.0f;
     if (auto music = recipe.find("music"); music != recipe.end()) renderMusic(*music, bus, rng, scratch, songSeconds);
@@ -847,13 +872,13 @@ ClipPtr renderRecipe(const json& recipe, const std::string& name) {
     if (loop && length <= 0.0f) throw RecipeError("a loop needs a 'length' in seconds");
 
     for (const FilterDef& filter : parseFilters(recipe)) {
-        for (int c = 0; c < bus.channels; ++c) {
-            std::vector<float> channel(bus.frames());
-            for (size_t i = 0; i < channel.size(); ++i) channel[i] = bus.data[i * bus.channels + c];
-            applyFilter(filter, channel.data(), channel.size(), static_cast<float>(channel.size()) / kRate);
-            for (size_t i = 0; i < channel.size(); ++i) bus.data[i * bus.channels + c] = channel[i];
-        }
+        for (int c = 0; c < bus.channels; ++c)
+            applyFilter(filter, bus.data.data() + c, bus.frames(), static_cast<float>(bus.frames()) / kRate,
+                        static_cast<size_t>(bus.channels));
     }
+    // The voices' scratch buffers are done with; the effects' tails get their room in one allocation.
+    scratch = Scratch{};
+    if (bus.effectTail > 0.0f) bus.reserveFrames(bus.frames() + static_cast<size_t>(bus.effectTail * kRate) + 2);
     if (recipe.contains("echo")) applyEcho(objectAt(recipe, "echo"), bus);
     if (recipe.contains("reverb")) applyReverb(objectAt(recipe, "reverb"), bus);
 
@@ -885,15 +910,21 @@ ClipPtr renderRecipe(const json& recipe, const std::string& name) {
         size_t framesKept = std::max<size_t>(1, (last + bus.channels - 1) / bus.channels);
         bus.data.resize(framesKept * bus.channels);
     }
-    return std::make_shared<const AudioClip>(name, bus.channels, std::move(bus.data));
+    return std::make_shared<const AudioClip>(name, bus.channels, bus.data);
 }
 
-ClipPtr renderRecipeFile(const std::string& path, const std::string& name) {
-    std::ifstream file(path);
+std::string readRecipeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
     if (!file) throw RecipeError(path + ": cannot open the recipe");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) throw RecipeError(path + ": cannot read the recipe");
+    return text;
+}
+
+ClipPtr renderRecipeText(const std::string& text, const std::string& path, const std::string& name) {
     json recipe;
     try {
-        recipe = json::parse(file, nullptr, true, true);
+        recipe = json::parse(text, nullptr, true, true);
     } catch (const json::exception& error) {
         throw RecipeError(path + ": " + error.what());
     }
@@ -904,6 +935,10 @@ ClipPtr renderRecipeFile(const std::string& path, const std::string& name) {
     } catch (const json::exception& error) {
         throw RecipeError(path + ": " + error.what());
     }
+}
+
+ClipPtr renderRecipeFile(const std::string& path, const std::string& name) {
+    return renderRecipeText(readRecipeFile(path), path, name);
 }
 
 }  // namespace korvalo

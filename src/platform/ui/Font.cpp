@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -71,8 +72,15 @@ const std::vector<char>* FontLibrary::fileBytes(FontFace face, std::string& prob
     auto& bytes = fileBytes_[static_cast<int>(face)];
     if (!bytes.empty()) return &bytes;
     std::string path = directory_ + "/" + fileName(face);
+    // One read of the file's size, into a buffer of exactly that size.
+    std::error_code error;
+    const bool regular = std::filesystem::is_regular_file(path, error);
+    const auto size = regular ? std::filesystem::file_size(path, error) : 0;
     std::ifstream file(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (regular && !error && size > 0 && file) {
+        bytes.resize(static_cast<size_t>(size));
+        if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) bytes.clear();
+    }
     if (bytes.empty()) problem = "cannot read " + path;
     return bytes.empty() ? nullptr : &bytes;
 }

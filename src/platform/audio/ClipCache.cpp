@@ -1,0 +1,158 @@
+#include "platform/audio/ClipCache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "platform/audio/Synth.h"
+#include "platform/core/Log.h"
+
+namespace korvalo {
+
+namespace {
+
+// "KVCLIP" and the entry format's version; a new layout takes a new version and old entries simply miss.
+constexpr char kMagic[8] = {'K', 'V', 'C', 'L', 'I', 'P', '0', '1'};
+
+struct Header {
+    char magic[8];
+    uint64_t key;
+    uint32_t channels;
+    uint32_t sampleRate;
+    uint64_t values;
+    uint64_t checksum;
+};
+static_assert(sizeof(Header) == 40, "the header is written as it lies in memory");
+
+constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
+constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
+
+uint64_t rotl(uint64_t x, int bits) { return (x << bits) | (x >> (64 - bits)); }
+
+// Runs read or write until all bytes have gone through; false on an error or an early end of file.
+template <typename Transfer>
+bool transferAll(char* p, size_t bytes, Transfer transfer) {
+    while (bytes > 0) {
+        const ssize_t n = transfer(p, bytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        bytes -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const void* data, size_t bytes) {
+    return transferAll(static_cast<char*>(const_cast<void*>(data)), bytes,
+                       [fd](const char* p, size_t n) { return ::write(fd, p, n); });
+}
+
+bool readAll(int fd, void* data, size_t bytes) {
+    return transferAll(static_cast<char*>(data), bytes, [fd](char* p, size_t n) { return ::read(fd, p, n); });
+}
+
+uint64_t checksumOf(const std::vector<int16_t>& pcm) { return ClipCache::hash(pcm.data(), pcm.size() * sizeof(int16_t), 0); }
+
+}  // namespace
+
+ClipCache::ClipCache(std::string folder) : folder_(std::move(folder)) {}
+
+std::string ClipCache::defaultFolder() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && xdg[0] == '/') return (std::filesystem::path(xdg) / "korvalo2").string();
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return (std::filesystem::path(home) / ".cache" / "korvalo2").string();
+    return {};
+}
+
+uint64_t ClipCache::hash(const void* data, size_t bytes, uint64_t seed) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    uint64_t h = seed ^ (static_cast<uint64_t>(bytes) * kPrime1);
+    for (; bytes >= 8; bytes -= 8, p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = rotl(h ^ (word * kPrime2), 31) * kPrime1;
+    }
+    for (; bytes > 0; --bytes, ++p) h = rotl(h ^ (*p * kPrime2), 23) * kPrime1;
+    h ^= h >> 33;
+    h *= kPrime2;
+    h ^= h >> 29;
+    return h;
+}
+
+uint64_t ClipCache::keyOf(const std::string& recipeBytes) { return hash(recipeBytes.data(), recipeBytes.size(), kSynthVersion); }
+
+std::string ClipCache::entryPath(const std::string& name) const {
+    return (std::filesystem::path(folder_) / (name + ".pcm")).string();
+}
+
+ClipPtr ClipCache::load(const std::string& name, uint64_t key) const {
+    if (folder_.empty()) return nullptr;
+    const std::string path = entryPath(name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    ClipPtr clip;
+    const char* damage = nullptr;
+    Header header{};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        damage = "not a regular file";
+    } else if (!readAll(fd, &header, sizeof header) || std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) {
+        damage = "wrong header";
+    } else if (header.key != key) {
+        // Made from another recipe or by another synthesiser: stale, not damaged.
+    } else if (header.channels < 1 || header.channels > 2 || header.sampleRate != AudioClip::kSampleRate ||
+               header.values % header.channels != 0 ||
+               static_cast<uint64_t>(info.st_size) != sizeof(Header) + header.values * sizeof(int16_t)) {
+        damage = "wrong size or shape";
+    } else {
+        std::vector<int16_t> pcm(static_cast<size_t>(header.values));
+        if (!readAll(fd, pcm.data(), pcm.size() * sizeof(int16_t))) damage = "truncated";
+        else if (checksumOf(pcm) != header.checksum) damage = "bad checksum";
+        else clip = AudioClip::fromPcm(name, static_cast<int>(header.channels), std::move(pcm));
+    }
+    ::close(fd);
+    if (damage) logInfo("Audio: cached clip " + path + " is damaged (" + damage + "); rendering it again");
+    return clip;
+}
+
+bool ClipCache::store(const std::string& name, uint64_t key, const AudioClip& clip) {
+    if (folder_.empty()) return false;
+    const std::string path = entryPath(name);
+    static std::atomic<unsigned> serial{0};
+    const std::string temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    std::string failure;
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    const int fd = error ? -1 : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        failure = error ? error.message() : std::strerror(errno);
+    } else {
+        Header header{};
+        std::memcpy(header.magic, kMagic, sizeof kMagic);
+        header.key = key;
+        header.channels = static_cast<uint32_t>(clip.channels());
+        header.sampleRate = static_cast<uint32_t>(clip.sampleRate());
+        header.values = clip.sampleCount();
+        header.checksum = checksumOf(clip.pcm());
+        const bool written = writeAll(fd, &header, sizeof header) &&
+                             writeAll(fd, clip.pcm().data(), clip.sampleCount() * sizeof(int16_t));
+        if (!written) failure = std::strerror(errno ? errno : EIO);
+        if (::close(fd) != 0 && failure.empty()) failure = std::strerror(errno);
+        if (failure.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) failure = std::strerror(errno);
+        if (!failure.empty()) ::unlink(temporary.c_str());
+    }
+    if (failure.empty()) return true;
+    if (!failureLogged_.exchange(true))
+        logError("Audio: cannot keep rendered sounds in " + folder_ + " (" + failure +
+                 "); they will be rendered again on the next start");
+    return false;
+}
+
+}  // namespace korvalo

@@ -1,0 +1,44 @@
+#pragma once
+// Rendered clips kept on disk between runs, so that a start after the first renders no sound. One file per clip,
+// <folder>/<name>.pcm: a header with the recipe's key, the clip's shape and a checksum, then the 16-bit values.
+// An entry that is missing, stale (another key), truncated, of a wrong header or with a bad checksum is a miss;
+// it is never played. Entries are written to a temporary file and renamed, so a killed write leaves no half entry.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/audio/AudioClip.h"
+
+namespace korvalo {
+
+class ClipCache {
+public:
+    // folder: where the entries live, created on the first store; empty keeps nothing.
+    explicit ClipCache(std::string folder = defaultFolder());
+
+    // $XDG_CACHE_HOME/korvalo2, else $HOME/.cache/korvalo2 (relative values do not count); empty without either.
+    static std::string defaultFolder();
+
+    // The key of a recipe: its bytes and the synthesiser's version, so a changed recipe or synthesiser misses.
+    static uint64_t keyOf(const std::string& recipeBytes);
+    // A 64-bit hash of the bytes, for keys and checksums (not against tampering).
+    static uint64_t hash(const void* data, size_t bytes, uint64_t seed);
+
+    const std::string& folder() const { return folder_; }
+
+    // The clip stored under name for key, or null when there is no sound entry for it. A damaged entry logs one
+    // info line with its path.
+    ClipPtr load(const std::string& name, uint64_t key) const;
+    // Keeps the clip under name for key, replacing what was there. A failure logs one error line for this cache
+    // (the game plays on; the sound is rendered again on the next start) and returns false.
+    bool store(const std::string& name, uint64_t key, const AudioClip& clip);
+
+    std::string entryPath(const std::string& name) const;
+
+private:
+    std::string folder_;
+    std::atomic<bool> failureLogged_{false};
+};
+
+}  // namespace korvalo
