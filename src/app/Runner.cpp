@@ -8,6 +8,7 @@
 #include "match/SP_Script.h"
 #include "platform/app/Application.h"
 #include "platform/app/SettingsStore.h"
+#include "platform/audio/AudioLibrary.h"
 #include "platform/backend/Backends.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
@@ -76,7 +77,11 @@ int runGame(int argc, char** argv) {
     run.record = o.record;
     run.autoplay = o.autoplay;
     run.summary = o.headless && !scriptToRun;
-    return runLoop(backends, run, scriptToRun);
+    const int code = runLoop(backends, run, scriptToRun);
+    // Sounds still rendering in the background use the synthesiser's tables, which go when the program ends:
+    // the run ends once they are done.
+    AudioLibrary::instance().waitForPrefetch();
+    return code;
 }
 
 }  // namespace korvalo

@@ -144,7 +144,8 @@ float frequency(const json& j, const char* key, float fallback) {
 }
 
 const json& objectAt(const json& j, const char* key) {
-    static const json empty = json::object();
+    // Never destroyed: workers may still be rendering while the program's statics go.
+    static const json& empty = *new json(json::object());
     auto it = j.find(key);
     if (it == j.end()) return empty;
     if (!it->is_object()) throw RecipeError(std::string("'") + key + "' must be an object");
