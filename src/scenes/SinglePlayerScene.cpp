@@ -31,6 +31,7 @@ constexpr float kWallX = 5.3f;
 constexpr float kTopWallY = 9.6f;
 constexpr float kGoalHalfWidth = 1.5f;
 constexpr float kGoalBackY = 10.1f;
+constexpr float kGoalLineDepth = 9.65f;  // y from which a ball's edge is over the goal line
 constexpr Vec2 kFunnelTop{5.3f, -5.2f};
 constexpr Vec2 kFunnelBottom{2.5f, -7.3f};
 constexpr float kFloorY = -10;
@@ -97,7 +98,8 @@ void buildWalls(Scene& scene) {
     SceneObject& walls = scene.create("Walls");
     auto& chain = walls.addComponent<ChainCollider>();
     // Clockwise around the playing area, so the solid side faces it: up the left drain wall and the funnel,
-    // along the top wall into and around the goal's net, and down the right side.
+    // along the top wall into and around the goal's net, and down the right side. One chain, so that a ball
+    // finds no seam between two pieces of wall.
     chain.points = {
         {-kFunnelBottom.x, kFloorY},  {-kFunnelBottom.x, kFunnelBottom.y}, {-kFunnelTop.x, kFunnelTop.y},
         {-kWallX, kTopWallY},         {-kGoalHalfWidth, kTopWallY},        {-kGoalHalfWidth, kGoalBackY},
@@ -192,10 +194,12 @@ struct FigureSpec {
     float left, right, bottom, top;
 };
 
-// The computer team: a goalkeeper in front of the goal and three rows of field players. The rectangles keep
-// more than a ball's width between a figure and a wall or its neighbour, so the ball is never wedged.
+// The computer team: a goalkeeper on the goal line, so that a ball bouncing out of the net meets him while it
+// is still over the line and goes back in without scoring twice, and three rows of field players. The
+// rectangles keep more than a ball's width between a figure and a wall or its neighbour, so the ball is never
+// wedged.
 constexpr FigureSpec kFigures[] = {
-    {"Keeper", {0, 8.3f}, true, 1.2f, 0.5f, -1.4f, 1.4f, 8.0f, 8.5f},
+    {"Keeper", {0, 8.85f}, true, 1.2f, 0.5f, -1.0f, 1.0f, 8.8f, 8.9f},
     {"ForwardLeft", {-2.0f, 5.0f}, false, 1.0f, 1.0f, -4.2f, -0.8f, 4.5f, 5.5f},
     {"ForwardRight", {2.0f, 5.0f}, false, 1.0f, 1.0f, 0.8f, 4.2f, 4.5f, 5.5f},
     {"Midfielder", {0, 1.5f}, false, 0.9f, 1.2f, -3.6f, 3.6f, 1.0f, 2.0f},
@@ -358,8 +362,10 @@ void buildSinglePlayerScene(Scene& scene) {
     ptcs.doorSR = addSprite(door, "goal.svg", {3.4f, 1.0f}, 3);
     auto& goalZone = door.addComponent<BoxCollider>();
     goalZone.isTrigger = true;
-    goalZone.size = {2 * kGoalHalfWidth - 0.1f, 0.35f};
-    goalZone.offset = {0, kGoalBackY - kTopWallY - 0.175f};
+    // The zone fills the net from just behind the goal line, so a ball bouncing about in the net stays in it
+    // and scores once; only a ball that has come back out onto the pitch can score again.
+    goalZone.size = {2 * kGoalHalfWidth - 0.1f, kGoalBackY - kGoalLineDepth};
+    goalZone.offset = {0, 0.5f * (kGoalBackY + kGoalLineDepth) - kTopWallY};
     addSound(door, "cheer1");
     auto& goal = door.addComponent<GoalTrigger_SP>();
     goal.goalSounds = {"cheer1", "cheer2", "cheer3"};

@@ -186,3 +186,36 @@ TEST(LED_board, ABoardWithoutWidthNeverMoves) {
 
 }  // namespace
 }  // namespace korvalo
+
+namespace korvalo {
+namespace {
+
+TEST(GoalTrigger_SP, AShotScoresOnceAndNotAgainOnItsWayBackOut) {
+    // Shots from the pitch into the net, slow and fast, straight and at the posts, with the keeper in front.
+    struct Shot {
+        Vec2 from, velocity;
+    };
+    const Shot shots[] = {
+        {{0, 7.0f}, {0, 12}},        {{0, 7.0f}, {0, 30}},        {{0, 7.0f}, {0, 45}},
+        {{-1.0f, 7.0f}, {0.3f, 25}}, {{1.2f, 7.0f}, {-0.2f, 40}}, {{-3.0f, 6.0f}, {6, 22}},
+        {{3.0f, 6.0f}, {-7, 30}},    {{0.5f, 6.5f}, {-2, 55}},
+    };
+    int scoredTwice = 0;
+    for (int seed = 1; seed <= 6; ++seed)
+        for (const Shot& shot : shots) {
+            MatchScene m;
+            engine().random().setSeed(seed);
+            m.kickOffWithBallAt(shot.from, shot.velocity);
+            m.runUntil([] { return SP_Script::playerScore > 0; }, 120);
+            if (SP_Script::playerScore == 0) continue;  // saved or missed: not what this checks
+            m.engine.frames(240);
+            if (SP_Script::playerScore > 1) ++scoredTwice;
+            EXPECT_EQ(SP_Script::playerScore, 1)
+                << "seed " << seed << " shot from " << shot.from.x << "," << shot.from.y << " at "
+                << shot.velocity.x << "," << shot.velocity.y;
+        }
+    EXPECT_EQ(scoredTwice, 0);
+}
+
+}  // namespace
+}  // namespace korvalo
