@@ -62,7 +62,10 @@ void setPicture(SpriteRenderer& sprite, const std::vector<std::string>& table, i
 }  // namespace
 
 void Player_Type_Control_Script::onStart() {
-    if (setUpOnStart) OpponentSwitch(progress::currentLevel());
+    if (!setUpOnStart) return;
+    // Standing in for the pause menu: the stored difficulty, then the stored level.
+    PauseMenuScript::difLevel = settings::getOrDefault(settings::dif);
+    OpponentSwitch(progress::currentLevel());
 }
 
 void Player_Type_Control_Script::OpponentSwitch(int playerType) {

@@ -75,7 +75,8 @@ class Player_Type_Control_Script : public Component {
     // and ends at the angle it started from.
     Routine LockIconRotateAnim(Ref<SceneObject> lock);
 
-    // Until the pause menu sets the level up when the scene starts, the set-up does it itself.
+    // Until the pause menu sets the level up when the scene starts, the set-up does it itself with the stored
+    // difficulty and level.
     bool setUpOnStart = true;
     void onStart() override;
 

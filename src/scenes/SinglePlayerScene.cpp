@@ -31,6 +31,7 @@ constexpr float kWallX = 5.3f;
 constexpr float kTopWallY = 9.6f;
 constexpr float kGoalHalfWidth = 1.5f;
 constexpr float kGoalBackY = 10.1f;
+constexpr float kNearMissWidth = 2.0f;   // each near-miss zone, from beside a post outwards
 constexpr float kGoalLineDepth = 9.65f;  // y from which a ball's edge is over the goal line
 constexpr Vec2 kFunnelTop{5.3f, -5.2f};
 constexpr Vec2 kFunnelBottom{2.5f, -7.3f};
@@ -351,8 +352,17 @@ void buildSinglePlayerScene(Scene& scene) {
     sp.ptcs = ptcs;
     for (const FigureSpec& spec : kFigures) ptcs.players.push_back(buildFigure(scene, players, spec));
 
-    // A fast ball rising past the goal plays the near-miss sound; a goal stops it.
-    SceneObject& nearMiss = triggerBox(scene, "NearMiss", {0, 8.9f}, {2 * kWallX, 0.3f});
+    // A fast ball rising just past the goal, beside a post, plays the near-miss sound; a goal stops it. The
+    // zones leave the goal mouth free (a ball whose centre is inside the posts goes in or hits a post), so a
+    // goal is never heralded by a near miss.
+    SceneObject& nearMiss = scene.create("NearMiss");
+    nearMiss.transform().setLocalPosition({0, 9.05f});
+    for (float side : {-1.0f, 1.0f}) {
+        auto& zone = nearMiss.addComponent<BoxCollider>();
+        zone.isTrigger = true;
+        zone.size = {kNearMissWidth, 0.3f};
+        zone.offset = {side * (kGoalHalfWidth + 0.05f + 0.5f * kNearMissWidth), 0};
+    }
     nearMiss.addComponent<Near_Miss_Trigger>();
     AudioSource& nearMissSound = addSound(nearMiss, "near_miss");
 

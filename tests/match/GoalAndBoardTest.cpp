@@ -219,3 +219,31 @@ TEST(GoalTrigger_SP, AShotScoresOnceAndNotAgainOnItsWayBackOut) {
 
 }  // namespace
 }  // namespace korvalo
+
+namespace korvalo {
+namespace {
+
+TEST(Near_Miss_Trigger, AFastBallBesideTheGoalPlaysTheNearMissAndAGoalNeverDoes) {
+    struct Shot {
+        float x, vx;
+        bool goal;  // else it passes beside a post
+    };
+    const Shot shots[] = {{0, 0, true},      {-0.9f, 0.5f, true}, {1.0f, -1, true},   {0.4f, 2, true},
+                          {-2.2f, 0, false}, {2.0f, 0.5f, false}, {-3.4f, -1, false}, {3.0f, 1, false}};
+    for (const Shot& shot : shots) {
+        MatchScene m;
+        auto* goal = m.on<GoalTrigger_SP>("DOOR");
+        bool nearMiss = false;
+        m.kickOffWithBallAt({shot.x, 7.2f}, {shot.vx, 35});
+        for (int f = 0; f < 20; ++f) {
+            m.engine.frames(1);
+            nearMiss = nearMiss || goal->nearMissSound->isPlaying();
+        }
+        std::string label = "shot from x " + std::to_string(shot.x);
+        EXPECT_EQ(SP_Script::playerScore, shot.goal ? 1 : 0) << label;
+        EXPECT_EQ(nearMiss, !shot.goal) << label;
+    }
+}
+
+}  // namespace
+}  // namespace korvalo

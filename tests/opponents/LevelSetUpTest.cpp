@@ -18,7 +18,7 @@ struct LevelScene {
     explicit LevelScene(int open, int difLevel = 1)
         : m([=] {
               settings::set(settings::openLevels, open);
-              PauseMenuScript::difLevel = difLevel;
+              settings::set(settings::dif, difLevel);
           }) {}
     MatchScene m;
     Player_Type_Control_Script& ptcs = *m.on<Player_Type_Control_Script>("PLAYERS");
