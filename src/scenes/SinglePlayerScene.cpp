@@ -3,24 +3,25 @@
 #include <string>
 #include <vector>
 
+#include "localisation/LS.h"
 #include "match/BallDelete_SP.h"
 #include "match/GoalTrigger_SP.h"
 #include "match/LED_board.h"
 #include "match/Near_Miss_Trigger.h"
 #include "match/SP_Script.h"
 #include "match/Shoot_n_Hit_trigger.h"
-#include "localisation/LS.h"
 #include "menus/Progress.h"
 #include "menus/SettingsKeys.h"
-#include "platform/anim/Animation.h"
-#include "platform/app/KeyBinding.h"
 #include "opponents/HelloScript_SP.h"
 #include "opponents/PlayerLimiter.h"
 #include "opponents/PlayerMoveScript.h"
 #include "opponents/Player_Type_Control_Script.h"
+#include "platform/anim/Animation.h"
+#include "platform/app/KeyBinding.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiRect.h"
+#include "scenes/Levels.h"
 
 namespace korvalo {
 namespace {
@@ -30,6 +31,8 @@ constexpr float kWallX = 5.3f;
 constexpr float kTopWallY = 9.6f;
 constexpr float kGoalHalfWidth = 1.5f;
 constexpr float kGoalBackY = 10.1f;
+constexpr float kNearMissWidth = 2.0f;   // each near-miss zone, from beside a post outwards
+constexpr float kGoalLineDepth = 9.65f;  // y from which a ball's edge is over the goal line
 constexpr Vec2 kFunnelTop{5.3f, -5.2f};
 constexpr Vec2 kFunnelBottom{2.5f, -7.3f};
 constexpr float kFloorY = -10;
@@ -100,7 +103,8 @@ void buildWalls(Scene& scene) {
     SceneObject& walls = scene.create("Walls");
     auto& chain = walls.addComponent<ChainCollider>();
     // Clockwise around the playing area, so the solid side faces it: up the left drain wall and the funnel,
-    // along the top wall into and around the goal's net, and down the right side.
+    // along the top wall into and around the goal's net, and down the right side. One chain, so that a ball
+    // finds no seam between two pieces of wall.
     chain.points = {
         {-kFunnelBottom.x, kFloorY},  {-kFunnelBottom.x, kFunnelBottom.y}, {-kFunnelTop.x, kFunnelTop.y},
         {-kWallX, kTopWallY},         {-kGoalHalfWidth, kTopWallY},        {-kGoalHalfWidth, kGoalBackY},
@@ -180,7 +184,8 @@ TemplateRef buildBallTemplate() {
     glow.startSize = 0.7f;
     glow.endSize = 0.15f;
     glow.sortingOrder = 9;
-    glow.colorOverLifetime = {{0, Color::rgba8(255, 225, 110, 210)}, {0.5f, Color::rgba8(255, 150, 40, 120)},
+    glow.colorOverLifetime = {{0, Color::rgba8(255, 225, 110, 210)},
+                              {0.5f, Color::rgba8(255, 150, 40, 120)},
                               {1, Color::rgba8(255, 70, 20, 0)}};
     return ball;
 }
@@ -194,10 +199,12 @@ struct FigureSpec {
     float left, right, bottom, top;
 };
 
-// The computer team: a goalkeeper in front of the goal and three rows of field players. The rectangles keep
-// more than a ball's width between a figure and a wall or its neighbour, so the ball is never wedged.
+// The computer team: a goalkeeper on the goal line, so that a ball bouncing out of the net meets him while it
+// is still over the line and goes back in without scoring twice, and three rows of field players. The
+// rectangles keep more than a ball's width between a figure and a wall or its neighbour, so the ball is never
+// wedged.
 constexpr FigureSpec kFigures[] = {
-    {"Keeper", {0, 8.3f}, true, 1.2f, 0.5f, -1.4f, 1.4f, 8.0f, 8.5f},
+    {"Keeper", {0, 8.85f}, true, 1.2f, 0.5f, -1.0f, 1.0f, 8.8f, 8.9f},
     {"ForwardLeft", {-2.0f, 5.0f}, false, 1.0f, 1.0f, -4.2f, -0.8f, 4.5f, 5.5f},
     {"ForwardRight", {2.0f, 5.0f}, false, 1.0f, 1.0f, 0.8f, 4.2f, 4.5f, 5.5f},
     {"Midfielder", {0, 1.5f}, false, 0.9f, 1.2f, -3.6f, 3.6f, 1.0f, 2.0f},
@@ -281,14 +288,8 @@ void buildSinglePlayerScene(Scene& scene) {
 
     SceneObject& camera = scene.create("Main Camera");
     camera.tag = "MainCamera";
-    AudioSource& music = addSound(camera, "music_level1", true);
-    // Until the pre-match dialogue starts them, music and ambience start with the scene.
-    music.playOnStart = true;
-    SceneObject& ambience = scene.create("Ambience");
-    AudioSource& loop = addSound(ambience, "ambient_level1", true);
-    loop.playOnStart = true;
-
-    addSprite(scene.create("Pitch"), "pitch_level1.svg", {11.25f, 20}, -10);
+    SpriteRenderer& pitch = addSprite(scene.create("Pitch"), "pitch_level1.svg", {11.25f, 20}, -10);
+    SceneObject& level = scene.create("Level");
     buildWalls(scene);
 
     // The controller first: its start freezes the scene and sets gravity before anything else starts.
@@ -335,8 +336,17 @@ void buildSinglePlayerScene(Scene& scene) {
     // The computer team and the level set-up they take their sounds from.
     SceneObject& players = scene.create("PLAYERS");
     auto& ptcs = players.addComponent<Player_Type_Control_Script>();
-    ptcs.currentBallSprite = "ball_level1.svg";
-    ptcs.currentBallGlowTexture = "ball_glow.svg";
+    fillLevelTables(ptcs);
+    ptcs.ballTemplate = sp.ballTemplate;
+    ptcs.bg_sprite = pitch;
+    ptcs.level = level;
+    // The sources start after the set-up has given them the level's clips. Until the pre-match dialogue
+    // starts them, music and ambience start with the scene.
+    const LevelLook& look = levelLooks()[progress::currentLevel()];
+    AudioSource& music = addSound(camera, look.music, true);
+    music.playOnStart = true;
+    AudioSource& loop = addSound(scene.create("Ambience"), look.ambience, true);
+    loop.playOnStart = true;
     ptcs.musicSource = music;
     ptcs.loopSoundSource = loop;
     ptcs.shootSound = addSound(scene.create("KickSound"), "kick1");
@@ -344,21 +354,32 @@ void buildSinglePlayerScene(Scene& scene) {
     ptcs.ouchSounds = {"ouch1", "ouch2"};
     ptcs.robotShootSound = "impulse_shot";
     sp.ptcs = ptcs;
-    for (const FigureSpec& spec : kFigures) buildFigure(scene, players, spec);
+    for (const FigureSpec& spec : kFigures) ptcs.players.push_back(buildFigure(scene, players, spec));
 
-    // A fast ball rising past the goal plays the near-miss sound; a goal stops it.
-    SceneObject& nearMiss = triggerBox(scene, "NearMiss", {0, 8.9f}, {2 * kWallX, 0.3f});
+    // A fast ball rising just past the goal, beside a post, plays the near-miss sound; a goal stops it. The
+    // zones leave the goal mouth free (a ball whose centre is inside the posts goes in or hits a post), so a
+    // goal is never heralded by a near miss.
+    SceneObject& nearMiss = scene.create("NearMiss");
+    nearMiss.transform().setLocalPosition({0, 9.05f});
+    for (float side : {-1.0f, 1.0f}) {
+        auto& zone = nearMiss.addComponent<BoxCollider>();
+        zone.isTrigger = true;
+        zone.size = {kNearMissWidth, 0.3f};
+        zone.offset = {side * (kGoalHalfWidth + 0.05f + 0.5f * kNearMissWidth), 0};
+    }
     nearMiss.addComponent<Near_Miss_Trigger>();
     AudioSource& nearMissSound = addSound(nearMiss, "near_miss");
 
     // The goal: its zone lies inside the net, behind the goal line, where only the ball gets.
     SceneObject& door = scene.create("DOOR");
     door.transform().setLocalPosition({0, kTopWallY});
-    addSprite(door, "goal.svg", {3.4f, 1.0f}, 3, Color::rgba8(245, 245, 245));
+    ptcs.doorSR = addSprite(door, "goal.svg", {3.4f, 1.0f}, 3);
     auto& goalZone = door.addComponent<BoxCollider>();
     goalZone.isTrigger = true;
-    goalZone.size = {2 * kGoalHalfWidth - 0.1f, 0.35f};
-    goalZone.offset = {0, kGoalBackY - kTopWallY - 0.175f};
+    // The zone fills the net from just behind the goal line, so a ball bouncing about in the net stays in it
+    // and scores once; only a ball that has come back out onto the pitch can score again.
+    goalZone.size = {2 * kGoalHalfWidth - 0.1f, kGoalBackY - kGoalLineDepth};
+    goalZone.offset = {0, 0.5f * (kGoalBackY + kGoalLineDepth) - kTopWallY};
     addSound(door, "cheer1");
     auto& goal = door.addComponent<GoalTrigger_SP>();
     goal.goalSounds = {"cheer1", "cheer2", "cheer3"};

@@ -15,6 +15,7 @@ namespace {
 using test::MatchScene;
 
 struct Goal {
+    explicit Goal(const std::function<void()>& before = {}) : m(before) {}
     MatchScene m;
     GoalTrigger_SP* goal = m.on<GoalTrigger_SP>("DOOR");
     LED_board* board = m.on<LED_board>("Canvas/LEDBoard/Window/Text");
@@ -111,17 +112,17 @@ TEST(LED_board, ShowsTheGoalTextStandingStillForTwoAndAHalfSeconds) {
 }
 
 TEST(LED_board, ShowsTheTeamsAndTheGoalTextInTheStoredLanguage) {
-    test::TempSettings store;
-    settings::set(settings::language, "Rus");
-    settings::set(settings::currentLevel, 3);
-    settings::set(settings::TeamName, "Dream Team");
     {
-        Goal g;
+        Goal g([] {
+            settings::set(settings::language, "Rus");
+            settings::set(settings::openLevels, 4);
+            settings::set(settings::currentLevel, 3);
+            settings::set(settings::TeamName, "Dream Team");
+        });
         EXPECT_EQ(g.caption->text, "Dream Team - Праздник Новруз ");
         ASSERT_TRUE(g.shoot());
         EXPECT_EQ(g.caption->text, "ГОЛ ! ! !");
     }
-    settingsStore().deleteAll();
     Goal english;  // nothing stored: the default team name against the first level's opponent, in English
     EXPECT_EQ(english.caption->text, "Team Name - Backyard Team ");
 }
@@ -181,6 +182,67 @@ TEST(LED_board, ABoardWithoutWidthNeverMoves) {
     m.tapContinue();
     m.engine.frames(120);
     EXPECT_EQ(board->rt->anchoredPosition, board->startPoint);
+}
+
+}  // namespace
+}  // namespace korvalo
+
+namespace korvalo {
+namespace {
+
+TEST(GoalTrigger_SP, AShotScoresOnceAndNotAgainOnItsWayBackOut) {
+    // Shots from the pitch into the net, slow and fast, straight and at the posts, with the keeper in front.
+    struct Shot {
+        Vec2 from, velocity;
+    };
+    const Shot shots[] = {
+        {{0, 7.0f}, {0, 12}},        {{0, 7.0f}, {0, 30}},        {{0, 7.0f}, {0, 45}},
+        {{-1.0f, 7.0f}, {0.3f, 25}}, {{1.2f, 7.0f}, {-0.2f, 40}}, {{-3.0f, 6.0f}, {6, 22}},
+        {{3.0f, 6.0f}, {-7, 30}},    {{0.5f, 6.5f}, {-2, 55}},
+    };
+    int scoredTwice = 0;
+    for (int seed = 1; seed <= 6; ++seed)
+        for (const Shot& shot : shots) {
+            MatchScene m;
+            engine().random().setSeed(seed);
+            m.kickOffWithBallAt(shot.from, shot.velocity);
+            m.runUntil([] { return SP_Script::playerScore > 0; }, 120);
+            if (SP_Script::playerScore == 0) continue;  // saved or missed: not what this checks
+            m.engine.frames(240);
+            if (SP_Script::playerScore > 1) ++scoredTwice;
+            EXPECT_EQ(SP_Script::playerScore, 1)
+                << "seed " << seed << " shot from " << shot.from.x << "," << shot.from.y << " at "
+                << shot.velocity.x << "," << shot.velocity.y;
+        }
+    EXPECT_EQ(scoredTwice, 0);
+}
+
+}  // namespace
+}  // namespace korvalo
+
+namespace korvalo {
+namespace {
+
+TEST(Near_Miss_Trigger, AFastBallBesideTheGoalPlaysTheNearMissAndAGoalNeverDoes) {
+    struct Shot {
+        float x, vx;
+        bool goal;  // else it passes beside a post
+    };
+    const Shot shots[] = {{0, 0, true},      {-0.9f, 0.5f, true}, {1.0f, -1, true},   {0.4f, 2, true},
+                          {-2.2f, 0, false}, {2.0f, 0.5f, false}, {-3.4f, -1, false}, {3.0f, 1, false}};
+    for (const Shot& shot : shots) {
+        MatchScene m;
+        auto* goal = m.on<GoalTrigger_SP>("DOOR");
+        bool nearMiss = false;
+        m.kickOffWithBallAt({shot.x, 7.2f}, {shot.vx, 35});
+        for (int f = 0; f < 20; ++f) {
+            m.engine.frames(1);
+            nearMiss = nearMiss || goal->nearMissSound->isPlaying();
+        }
+        std::string label = "shot from x " + std::to_string(shot.x);
+        EXPECT_EQ(SP_Script::playerScore, shot.goal ? 1 : 0) << label;
+        EXPECT_EQ(nearMiss, !shot.goal) << label;
+    }
 }
 
 }  // namespace
