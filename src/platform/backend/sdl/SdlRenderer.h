@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -38,9 +42,11 @@ class SdlRenderer final : public Renderer {
         // stretched quads. The software renderer's smooth turning costs 35 microseconds a sprite (200 turned
         // sprites: 10.7 ms a frame instead of 3.8), so it samples the nearest texel; GPUs filter for free.
         if (name_ == "software") scaleMode_ = SDL_ScaleModeNearest;
+        turnsInSoftware_ = name_ == "software";
         refreshOutputSize();
     }
     ~SdlRenderer() override {
+        forgetTurned(0);
         freeAllTextures();
         SDL_DestroyRenderer(renderer_);
     }
@@ -48,6 +54,7 @@ class SdlRenderer final : public Renderer {
     // Draws from now on with another SDL renderer (a headless window's new frame surface): every texture
     // is freed first, so their ids go stale and are made again when next drawn.
     void retarget(SDL_Renderer* renderer) {
+        forgetTurned(0);
         freeAllTextures();
         SDL_DestroyRenderer(renderer_);
         renderer_ = renderer;
@@ -62,6 +69,7 @@ class SdlRenderer final : public Renderer {
     void beginFrame(Color clear) override {
         refreshOutputSize();
         resetDrawCount();
+        pruneTurned();
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         const PixelRect& view = viewport();
@@ -107,7 +115,7 @@ class SdlRenderer final : public Renderer {
         }
         SDL_SetTextureScaleMode(texture, scaleMode_);
         bool opaque = false;
-        if (!fill(texture, image, &opaque)) {
+        if (!fill(texture, image, &opaque, index)) {
             SDL_DestroyTexture(texture);
             return false;
         }
@@ -128,12 +136,14 @@ class SdlRenderer final : public Renderer {
             return true;
         }
         bool opaque = false;
-        if (!fill(textures_[index], image, &opaque)) return false;
+        if (!fill(textures_[index], image, &opaque, index)) return false;
         opaque_[index] = opaque;
         return true;
     }
 
     void destroyTexture(std::uint32_t index) override {
+        forgetTurned(index);
+        if (index < sources_.size()) sources_[index] = {};
         SDL_DestroyTexture(textures_[index]);
         textures_[index] = nullptr;
     }
@@ -150,6 +160,8 @@ class SdlRenderer final : public Renderer {
                             draw.size.x, draw.size.y};
         if (draw.angle == 0 && !draw.flipX) {
             SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        } else if (SDL_Texture* turned = turnedCopy(index, draw, source)) {
+            drawTurned(turned, draw);
         } else {
             // SDL turns clockwise on screen; our angles turn counter-clockwise.
             SDL_RenderCopyExF(renderer_, texture, &src, &dst, -draw.angle, nullptr,
@@ -166,7 +178,7 @@ class SdlRenderer final : public Renderer {
 
   private:
     // Copies the image's pixels into the texture, in the texture's format, and tells whether it is opaque.
-    bool fill(SDL_Texture* texture, const Image& image, bool* opaque) {
+    bool fill(SDL_Texture* texture, const Image& image, bool* opaque, std::uint32_t index) {
         const void* pixels = image.rgba.data();
         if (textureFormat_ != SDL_PIXELFORMAT_RGBA32) {
             converted_.resize(image.rgba.size());
@@ -179,6 +191,7 @@ class SdlRenderer final : public Renderer {
         }
         *opaque = true;
         for (std::size_t i = 3; i < image.rgba.size() && *opaque; i += 4) *opaque = image.rgba[i] == 255;
+        keepSource(index, image, pixels);
         if (SDL_UpdateTexture(texture, nullptr, pixels, image.width * 4) != 0) {
             logError(std::string("texture pixels not copied: ") + SDL_GetError());
             return false;
@@ -199,8 +212,124 @@ class SdlRenderer final : public Renderer {
         lastFrame_ = std::move(frame);
     }
 
+    // The software renderer turns a quad by rotating a temporary surface on every draw (about 6 microseconds
+    // for a 60-pixel sprite, 200 of them 1.2 ms a frame). Small textures keep their pixels here instead, and a
+    // turned or mirrored draw uses a copy turned once for its angle (in half-degree steps) and size, drawn
+    // upright, which costs what an upright sprite costs. Copies not drawn for a second are dropped.
+    struct Source {
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> pixels;  // in the texture's format
+    };
+    struct Turned {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::uint32_t lastFrame = 0;
+    };
+    // Texture index, half-degree step, mirrored, drawn size, source rectangle.
+    using TurnKey = std::tuple<std::uint32_t, int, bool, int, int, int, int, int, int>;
+    static constexpr int kMaxSourcePixels = 512 * 512;
+    static constexpr std::uint32_t kTurnedLifetime = 60;  // frames
+    static constexpr std::size_t kMaxTurned = 4096;
+
+    // Called by fill() with the pixels just uploaded for the texture at that index.
+    void keepSource(std::uint32_t index, const Image& image, const void* pixels) {
+        if (!turnsInSoftware_) return;
+        forgetTurned(index);
+        if (sources_.size() <= index) sources_.resize(index + 1);
+        Source& source = sources_[index];
+        source = {};
+        if (static_cast<long>(image.width) * image.height > kMaxSourcePixels) return;
+        source.width = image.width;
+        source.height = image.height;
+        source.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+        std::memcpy(source.pixels.data(), pixels, source.pixels.size() * 4);
+    }
+
+    SDL_Texture* turnedCopy(std::uint32_t index, const TextureDraw& draw, const TextureRect& source) {
+        if (!turnsInSoftware_ || index >= sources_.size() || sources_[index].pixels.empty()) return nullptr;
+        const int width = static_cast<int>(std::lround(draw.size.x));
+        const int height = static_cast<int>(std::lround(draw.size.y));
+        if (width <= 0 || height <= 0 || static_cast<long>(width) * height > 4 * kMaxSourcePixels) return nullptr;
+        int step = static_cast<int>(std::lround(draw.angle * 2)) % 720;
+        if (step < 0) step += 720;
+        const TurnKey key{index, step, draw.flipX, width, height, source.x, source.y, source.w, source.h};
+        if (auto found = turned_.find(key); found != turned_.end()) {
+            found->second.lastFrame = frame_;
+            return found->second.texture;
+        }
+        if (turned_.size() >= kMaxTurned) forgetTurned(0);
+
+        const Source& from = sources_[index];
+        const double a = step * 0.5 * 3.14159265358979323846 / 180.0;
+        const double cs = std::cos(a), sn = std::sin(a);
+        const int boxW = static_cast<int>(std::ceil(std::fabs(width * cs) + std::fabs(height * sn) - 1e-6));
+        const int boxH = static_cast<int>(std::ceil(std::fabs(width * sn) + std::fabs(height * cs) - 1e-6));
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(boxW) * boxH, 0u);
+        for (int y = 0; y < boxH; ++y) {
+            const double dy = y + 0.5 - boxH * 0.5;
+            for (int x = 0; x < boxW; ++x) {
+                const double dx = x + 0.5 - boxW * 0.5;
+                // Back from the screen to the quad: turned by the angle counter-clockwise on screen.
+                double u = dx * cs - dy * sn + width * 0.5;
+                const double v = dx * sn + dy * cs + height * 0.5;
+                if (u < 0 || v < 0 || u >= width || v >= height) continue;
+                if (draw.flipX) u = width - u;
+                const int sx = source.x + std::min(source.w - 1, static_cast<int>(u * source.w / width));
+                const int sy = source.y + std::min(source.h - 1, static_cast<int>(v * source.h / height));
+                pixels[static_cast<std::size_t>(y) * boxW + x] =
+                    from.pixels[static_cast<std::size_t>(sy) * from.width + sx];
+            }
+        }
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, boxW, boxH);
+        if (!texture) return nullptr;
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), boxW * 4);
+        turned_.emplace(key, Turned{texture, boxW, boxH, frame_});
+        return texture;
+    }
+
+    void drawTurned(SDL_Texture* texture, const TextureDraw& draw) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        SDL_SetTextureColorMod(texture, channel(draw.tint.r), channel(draw.tint.g), channel(draw.tint.b));
+        SDL_SetTextureAlphaMod(texture, channel(draw.tint.a));
+        const SDL_FRect dst{draw.centre.x - w * 0.5f, draw.centre.y - h * 0.5f, static_cast<float>(w),
+                            static_cast<float>(h)};
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    }
+
+    // Drops the turned copies of one texture (0: of every texture).
+    void forgetTurned(std::uint32_t index) {
+        for (auto it = turned_.begin(); it != turned_.end();) {
+            if (index == 0 || std::get<0>(it->first) == index) {
+                SDL_DestroyTexture(it->second.texture);
+                it = turned_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void pruneTurned() {
+        ++frame_;
+        if (frame_ % kTurnedLifetime != 0) return;
+        for (auto it = turned_.begin(); it != turned_.end();) {
+            if (it->second.lastFrame + kTurnedLifetime < frame_) {
+                SDL_DestroyTexture(it->second.texture);
+                it = turned_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     SDL_Renderer* renderer_;
     std::vector<SDL_Texture*> textures_;
+    std::vector<Source> sources_;  // by texture index
+    std::map<TurnKey, Turned> turned_;
+    std::uint32_t frame_ = 0;
+    bool turnsInSoftware_ = false;
     std::vector<bool> opaque_;  // by texture index: every pixel's alpha is 255
     Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
     SDL_ScaleMode scaleMode_ = SDL_ScaleModeLinear;
