@@ -49,7 +49,7 @@ class HeadlessWindow final : public Window {
             return;
         Frame frame = makeFrame(width, height);
         if (!frame.renderer) return;
-        renderer_->retarget(frame.renderer);
+        renderer_->retarget([&] { return frame.renderer; });
         SDL_FreeSurface(surface_);
         surface_ = frame.surface;
     }

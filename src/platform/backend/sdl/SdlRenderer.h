@@ -51,14 +51,18 @@ class SdlRenderer final : public Renderer {
         SDL_DestroyRenderer(renderer_);
     }
 
-    // Draws from now on with another SDL renderer (a headless window's new frame surface): every texture
-    // is freed first, so their ids go stale and are made again when next drawn.
-    void retarget(SDL_Renderer* renderer) {
+    // Draws from now on with another SDL renderer, which `make` creates once the old one is gone (a window
+    // allows one renderer at a time; a headless window's new frame surface needs its own). Every texture is
+    // freed first, so their ids go stale and are made again when next drawn. False when `make` fails: SDL
+    // then refuses every call on the missing renderer, and nothing is drawn.
+    template <class Make>
+    bool retarget(Make make) {
         forgetTurned(0);
         freeAllTextures();
         SDL_DestroyRenderer(renderer_);
-        renderer_ = renderer;
-        refreshOutputSize();
+        renderer_ = make();
+        if (renderer_) refreshOutputSize();
+        return renderer_ != nullptr;
     }
 
     void refreshOutputSize() {

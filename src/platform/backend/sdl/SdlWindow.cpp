@@ -21,6 +21,26 @@ bool isOffscreenDriver() {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+// The OpenGL renderer's own name ("AMD Radeon RX 6600", "llvmpipe (LLVM 15.0.6, 256 bits)"), or empty when
+// the SDL renderer is not OpenGL.
+std::string openGlRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return {};
+    // SDL's OpenGL renderers leave their context current once made.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool drawsOnTheProcessor(const std::string& device) {
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (device.find(software) != std::string::npos) return true;
+    return false;
+}
+
 class SdlWindow final : public Window {
   public:
     SdlWindow(SDL_Window* window, SDL_Renderer* renderer, bool vsync, bool fullscreen)
@@ -48,10 +68,7 @@ class SdlWindow final : public Window {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) closeRequested_ = true;
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                renderer_->refreshOutputSize();
-                app().setScreenSize(renderer_->pixelWidth(), renderer_->pixelHeight());
-            }
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized();
             sdlInput().handleEvent(event, *this);
         }
     }
@@ -67,6 +84,7 @@ class SdlWindow final : public Window {
     }
 
     void toggleFullscreen() override {
+        if (!fullscreen_) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
         const Uint32 flags = fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
         if (SDL_SetWindowFullscreen(window_, flags) != 0) {
             logError(std::string("full screen could not be ") + (fullscreen_ ? "left: " : "entered: ") +
@@ -74,13 +92,15 @@ class SdlWindow final : public Window {
             return;
         }
         fullscreen_ = !fullscreen_;
-        renderer_->refreshOutputSize();
+        // Without a window manager (a kiosk, Xvfb) nothing gives the window its size back.
+        if (!fullscreen_ && windowedWidth_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+        resized();
     }
 
     void setSize(int width, int height) override {
         if (width <= 0 || height <= 0 || fullscreen_) return;
         SDL_SetWindowSize(window_, width, height);
-        renderer_->refreshOutputSize();
+        resized();
     }
 
     Vec2 pointToPixel(Vec2 point) const override {
@@ -94,8 +114,15 @@ class SdlWindow final : public Window {
     bool showsFrames() const override { return true; }
 
   private:
+    // The window's drawable size may have changed: the view and the game's screen size follow.
+    void resized() {
+        renderer_->refreshOutputSize();
+        app().setScreenSize(renderer_->pixelWidth(), renderer_->pixelHeight());
+    }
+
     SDL_Window* window_;
     std::unique_ptr<SdlRenderer> renderer_;
+    int windowedWidth_ = 0, windowedHeight_ = 0;  // points, before the last switch to full screen
 };
 
 SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool offscreen) {
@@ -107,9 +134,16 @@ SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool offscreen) {
     // Without a display a GPU renderer would only be OpenGL emulated on the CPU: slower to start and to draw.
     if (!offscreen) {
         if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag)) {
-            return renderer;
+            const std::string device = openGlRenderer(renderer);
+            if (!drawsOnTheProcessor(device)) return renderer;
+            // OpenGL on the processor (Mesa's llvmpipe in a virtual machine or under Xvfb) is slower than
+            // SDL's own software renderer for the game's 2D, and keeps drawing into the old size after the
+            // window is resized: after F11 the picture stayed cropped and shifted.
+            SDL_DestroyRenderer(renderer);
+            logInfo("OpenGL here is " + device + ", which draws on the processor; drawing with SDL's software renderer");
+        } else {
+            logInfo(std::string("no GPU renderer (") + SDL_GetError() + "); drawing in software");
         }
-        logInfo(std::string("no GPU renderer (") + SDL_GetError() + "); drawing in software");
     }
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
