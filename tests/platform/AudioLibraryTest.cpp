@@ -93,6 +93,8 @@ struct TwoStarts {
         recipes.write("chord.json", R"({ "layers": [ { "wave": "saw", "freq": 220, "length": 0.4 },
                                                    { "wave": "square", "freq": 330, "length": 0.3 } ] })");
         recipes.write("hiss.json", R"({ "layers": [ { "wave": "noise", "length": 0.2 } ] })");
+        // Long enough to be played from its cache file mapped into memory, and checked in several pieces.
+        recipes.write("drone.json", R"({ "layers": [ { "wave": "saw", "freq": 110, "length": 12 } ] })");
     }
     std::unique_ptr<AudioLibrary> start() const {
         auto library = std::make_unique<AudioLibrary>(recipes.path());
@@ -114,7 +116,7 @@ TEST(ClipCache, ASecondStartRendersNothingAndPlaysTheSameSound) {
     second->get("hiss");
     EXPECT_EQ(second->renderCount(), 0);
     EXPECT_EQ(loggedErrorCount(), 0);
-    EXPECT_EQ(chord->pcm(), first->get("chord")->pcm());
+    EXPECT_TRUE(std::ranges::equal(chord->pcm(), first->get("chord")->pcm()));
     EXPECT_EQ(chord->channels(), 1);
     EXPECT_EQ(chord->name(), "chord");
 }
@@ -136,27 +138,32 @@ TEST(ClipCache, ADamagedOrStaleEntryIsRenderedAgainAndReplaced) {
         {"only a header", [&](const std::string& e, TempFolder&) { rewrite(e, [](std::string& b) { b.resize(40); }); }},
         {"a wrong header", [&](const std::string& e, TempFolder&) { rewrite(e, [](std::string& b) { b[0] = 'X'; }); }},
         {"empty", [&](const std::string& e, TempFolder&) { rewrite(e, [](std::string& b) { b.clear(); }); }},
-        {"a changed recipe", [](const std::string&, TempFolder& r) {
-             r.write("chord.json", R"({ "layers": [ { "wave": "saw", "freq": 247, "length": 0.4 } ] })");
+        {"a changed recipe", [](const std::string& e, TempFolder& r) {
+             const std::string name = std::filesystem::path(e).stem().string();
+             r.write(name + ".json", R"({ "layers": [ { "wave": "saw", "freq": 247, "length": 0.4 } ] })");
          }},
     };
-    for (const Case& c : cases) {
-        TwoStarts game;
-        auto first = game.start();
-        const std::vector<int16_t> original = first->get("chord")->pcm();
-        const std::string entry = game.cache.path() + "/korvalo2/chord.pcm";
-        ASSERT_TRUE(std::filesystem::exists(entry)) << c.label;
-        c.spoil(entry, game.recipes);
+    // A short clip read into memory, and a long one played from its mapped file.
+    for (const std::string name : {"chord", "drone"}) {
+        for (const Case& c : cases) {
+            TwoStarts game;
+            auto first = game.start();
+            const auto pcm = first->get(name)->pcm();
+            const std::vector<int16_t> original(pcm.begin(), pcm.end());
+            const std::string entry = game.cache.path() + "/korvalo2/" + name + ".pcm";
+            ASSERT_TRUE(std::filesystem::exists(entry)) << name << ": " << c.label;
+            c.spoil(entry, game.recipes);
 
-        auto second = game.start();
-        ClipPtr chord = second->get("chord");
-        EXPECT_EQ(second->renderCount(), 1) << c.label;
-        const bool changedRecipe = std::string(c.label) == "a changed recipe";
-        EXPECT_EQ(chord->pcm() == original, !changedRecipe) << c.label;
+            auto second = game.start();
+            ClipPtr clip = second->get(name);
+            EXPECT_EQ(second->renderCount(), 1) << name << ": " << c.label;
+            const bool changedRecipe = std::string(c.label) == "a changed recipe";
+            EXPECT_EQ(std::ranges::equal(clip->pcm(), original), !changedRecipe) << name << ": " << c.label;
 
-        auto third = game.start();
-        EXPECT_EQ(third->get("chord")->pcm(), chord->pcm()) << c.label;
-        EXPECT_EQ(third->renderCount(), 0) << "the entry was replaced: " << c.label;
+            auto third = game.start();
+            EXPECT_TRUE(std::ranges::equal(third->get(name)->pcm(), clip->pcm())) << name << ": " << c.label;
+            EXPECT_EQ(third->renderCount(), 0) << "the entry was replaced: " << name << ": " << c.label;
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // The recipe synthesiser: pitches, sweeps, envelopes, filters, the note sequencer, loops and bad recipes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -122,10 +124,10 @@ TEST(Synth, PeaksAreNormalisedAndRenderingIsRepeatable) {
     const std::string recipe = R"({"layers":[{"wave":"noise","length":0.2,"gain":5}]})";
     ClipPtr a = render(recipe), b = render(recipe);
     EXPECT_NEAR(peak(*a), std::pow(10.0f, -1.0f / 20.0f), 1e-4f);
-    EXPECT_EQ(a->pcm(), b->pcm());
+    EXPECT_TRUE(std::ranges::equal(a->pcm(), b->pcm()));
     ClipPtr quieter = render(R"({"peakDb":-6,"seed":7,"layers":[{"wave":"noise","length":0.2}]})");
     EXPECT_NEAR(peak(*quieter), 0.501f, 1e-3f);
-    EXPECT_NE(quieter->pcm(), a->pcm()) << "another seed, other noise";
+    EXPECT_FALSE(std::ranges::equal(quieter->pcm(), a->pcm())) << "another seed, other noise";
 }
 
 TEST(Synth, PanPlacesALayerInTheStereoField) {

@@ -16,6 +16,8 @@ AudioClip::AudioClip(std::string name, int channels, const std::vector<float>& s
     frames_ = static_cast<int>(samples.size()) / channels_;
     pcm_.resize(static_cast<size_t>(frames_) * channels_);
     std::transform(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(pcm_.size()), pcm_.begin(), toPcm);
+    values_ = pcm_.data();
+    count_ = pcm_.size();
 }
 
 AudioClip::AudioClip(std::string name, int channels, std::vector<int16_t> pcm, int sampleRate)
@@ -25,11 +27,23 @@ AudioClip::AudioClip(std::string name, int channels, std::vector<int16_t> pcm, i
       pcm_(std::move(pcm)) {
     frames_ = static_cast<int>(pcm_.size()) / channels_;
     pcm_.resize(static_cast<size_t>(frames_) * channels_);
+    values_ = pcm_.data();
+    count_ = pcm_.size();
 }
 
 std::shared_ptr<const AudioClip> AudioClip::fromPcm(std::string name, int channels, std::vector<int16_t> pcm,
                                                    int sampleRate) {
     return std::shared_ptr<const AudioClip>(new AudioClip(std::move(name), channels, std::move(pcm), sampleRate));
+}
+
+std::shared_ptr<const AudioClip> AudioClip::fromMapped(std::string name, int channels, std::shared_ptr<const void> owner,
+                                                      const int16_t* values, size_t count, int sampleRate) {
+    auto clip = std::shared_ptr<AudioClip>(new AudioClip(std::move(name), channels, std::vector<int16_t>{}, sampleRate));
+    clip->frames_ = static_cast<int>(count / static_cast<size_t>(clip->channels_));
+    clip->owner_ = std::move(owner);
+    clip->values_ = values;
+    clip->count_ = static_cast<size_t>(clip->frames_) * static_cast<size_t>(clip->channels_);
+    return clip;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::silent(const std::string& name, float seconds, int channels) {
@@ -39,7 +53,7 @@ std::shared_ptr<const AudioClip> AudioClip::silent(const std::string& name, floa
 
 bool AudioClip::getData(float* out, int count, int offsetFrames) const {
     if (!out || count < 0) return false;
-    const int total = static_cast<int>(pcm_.size());
+    const int total = static_cast<int>(count_);
     if (total == 0) {
         std::fill(out, out + count, 0.0f);
         return true;

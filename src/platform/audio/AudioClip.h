@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,16 @@ public:
     // samples: interleaved, channels values per frame, -1..1 (values outside are clipped; a trailing partial
     // frame is dropped); channels 1 or 2.
     AudioClip(std::string name, int channels, const std::vector<float>& samples, int sampleRate = kSampleRate);
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
     // A clip of values already stored as 16 bits (read back from the clip cache).
     static std::shared_ptr<const AudioClip> fromPcm(std::string name, int channels, std::vector<int16_t> pcm,
                                                     int sampleRate = kSampleRate);
+    // A clip whose values lie in memory that `owner` keeps alive (a cache file mapped into memory, whose pages
+    // the system reads as the clip plays and may drop again: a level's music costs only what has been heard).
+    static std::shared_ptr<const AudioClip> fromMapped(std::string name, int channels, std::shared_ptr<const void> owner,
+                                                       const int16_t* values, size_t count,
+                                                       int sampleRate = kSampleRate);
 
     // A clip of silence, used where a sound could not be made; seconds typical 0.1.
     static std::shared_ptr<const AudioClip> silent(const std::string& name, float seconds = 0.1f, int channels = 1);
@@ -34,11 +42,11 @@ public:
     int channels() const { return channels_; }
     int sampleRate() const { return sampleRate_; }
     // Interleaved stored values; pcm().size() == frames() * channels().
-    const std::vector<int16_t>& pcm() const { return pcm_; }
+    std::span<const int16_t> pcm() const { return {values_, count_}; }
     // Number of interleaved values (frames() * channels()).
-    size_t sampleCount() const { return pcm_.size(); }
+    size_t sampleCount() const { return count_; }
     // The interleaved value at index as a float, -1..1.
-    float sample(size_t index) const { return static_cast<float>(pcm_[index]) / kFullScale; }
+    float sample(size_t index) const { return static_cast<float>(values_[index]) / kFullScale; }
     // Number of frames (one value per channel each).
     int frames() const { return frames_; }
     float lengthSeconds() const { return static_cast<float>(frames_) / static_cast<float>(sampleRate_); }
@@ -55,7 +63,10 @@ private:
     int channels_;
     int sampleRate_;
     int frames_;
-    std::vector<int16_t> pcm_;
+    std::vector<int16_t> pcm_;           // the values, when the clip holds them itself
+    std::shared_ptr<const void> owner_;  // or what keeps them where they lie
+    const int16_t* values_ = nullptr;
+    size_t count_ = 0;
 };
 
 using ClipPtr = std::shared_ptr<const AudioClip>;

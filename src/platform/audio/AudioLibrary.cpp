@@ -48,7 +48,10 @@ ClipPtr AudioLibrary::make(const std::string& name) {
         ++renders_;
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         logInfo("Audio: rendered " + name + " in " + std::to_string(ms.count()) + " ms");
-        cache_->store(name, key, *clip);
+        // Long clips are played from the cache file from now on, like on the next start, rather than kept in
+        // memory twice over the run.
+        if (cache_->store(name, key, *clip))
+            if (ClipPtr stored = cache_->load(name, key)) return stored;
         return clip;
     } catch (const std::exception& error) {
         logError(std::string("Audio: ") + error.what() + "; playing silence");
@@ -92,8 +95,10 @@ void AudioLibrary::prefetch(const std::vector<std::string>& names) {
         jobs->emplace_back(name, std::move(promise));
     }
     if (jobs->empty()) return;
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t workerCount = std::min(jobs->size(), cores);
+    // One worker: the sounds a scene waits for are rendered before its first frame by whoever asks for them,
+    // the rest (long music) arrive while it plays, and a worker holds a whole clip in floats while it renders
+    // (two at once took a first run's peak memory from 54 to 65 MiB).
+    const size_t workerCount = 1;
     auto nextJob = std::make_shared<std::atomic<size_t>>(0);
     for (size_t w = 0; w < workerCount; ++w) {
         workers_.push_back(std::async(std::launch::async, [this, jobs, nextJob] {

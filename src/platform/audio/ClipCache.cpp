@@ -1,6 +1,7 @@
 #include "platform/audio/ClipCache.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,7 +58,7 @@ bool readAll(int fd, void* data, size_t bytes) {
     return transferAll(static_cast<char*>(data), bytes, [fd](char* p, size_t n) { return ::read(fd, p, n); });
 }
 
-uint64_t checksumOf(const std::vector<int16_t>& pcm) { return ClipCache::hash(pcm.data(), pcm.size() * sizeof(int16_t), 0); }
+uint64_t checksumOf(std::span<const int16_t> pcm) { return ClipCache::hash(pcm.data(), pcm.size() * sizeof(int16_t), 0); }
 
 }  // namespace
 
@@ -71,19 +72,49 @@ std::string ClipCache::defaultFolder() {
     return {};
 }
 
-uint64_t ClipCache::hash(const void* data, size_t bytes, uint64_t seed) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    uint64_t h = seed ^ (static_cast<uint64_t>(bytes) * kPrime1);
+namespace {
+
+// ClipCache::hash in pieces: begin with the total length, add whole 8-byte words, finish with the rest.
+uint64_t hashBegin(size_t totalBytes, uint64_t seed) { return seed ^ (static_cast<uint64_t>(totalBytes) * kPrime1); }
+
+uint64_t hashWords(uint64_t h, const unsigned char* p, size_t bytes) {
     for (; bytes >= 8; bytes -= 8, p += 8) {
         uint64_t word;
         std::memcpy(&word, p, 8);
         h = rotl(h ^ (word * kPrime2), 31) * kPrime1;
     }
-    for (; bytes > 0; --bytes, ++p) h = rotl(h ^ (*p * kPrime2), 23) * kPrime1;
+    return h;
+}
+
+uint64_t hashFinish(uint64_t h, const unsigned char* p, size_t bytes) {
+    h = hashWords(h, p, bytes);
+    p += bytes & ~size_t{7};
+    for (bytes &= 7; bytes > 0; --bytes, ++p) h = rotl(h ^ (*p * kPrime2), 23) * kPrime1;
     h ^= h >> 33;
     h *= kPrime2;
     h ^= h >> 29;
     return h;
+}
+
+// Clips longer than this (music, ambience) are played from the cache file mapped into memory.
+constexpr size_t kMappedClipBytes = 256 * 1024;
+// Pieces in which a mapped clip is checked, each let go of at once, so that checking never holds a whole
+// clip in memory.
+constexpr size_t kCheckPiece = 1 << 20;
+
+// A cache file mapped into memory for as long as a clip plays from it.
+struct Mapping {
+    void* address = nullptr;
+    size_t length = 0;
+    ~Mapping() {
+        if (address) ::munmap(address, length);
+    }
+};
+
+}  // namespace
+
+uint64_t ClipCache::hash(const void* data, size_t bytes, uint64_t seed) {
+    return hashFinish(hashBegin(bytes, seed), static_cast<const unsigned char*>(data), bytes);
 }
 
 uint64_t ClipCache::keyOf(const std::string& recipeBytes) { return hash(recipeBytes.data(), recipeBytes.size(), kSynthVersion); }
@@ -91,6 +122,42 @@ uint64_t ClipCache::keyOf(const std::string& recipeBytes) { return hash(recipeBy
 std::string ClipCache::entryPath(const std::string& name) const {
     return (std::filesystem::path(folder_) / (name + ".pcm")).string();
 }
+
+namespace {
+
+// A long clip straight from its cache file: checked piece by piece, each piece's pages let go of after its check,
+// then played from the mapping, whose pages the system brings back as they are heard.
+ClipPtr loadMapped(int fd, const std::string& name, const Header& header, const char** damage) {
+    const size_t bytes = static_cast<size_t>(header.values) * sizeof(int16_t);
+    auto mapping = std::make_shared<Mapping>();
+    mapping->length = sizeof(Header) + bytes;
+    void* address = ::mmap(nullptr, mapping->length, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (address == MAP_FAILED) {
+        *damage = "cannot be mapped into memory";
+        return nullptr;
+    }
+    mapping->address = address;
+    const auto* data = static_cast<const unsigned char*>(address) + sizeof(Header);
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    uint64_t h = hashBegin(bytes, 0);
+    size_t done = 0, released = 0;  // bytes of the clip checked; bytes of the file let go of
+    for (; bytes - done > kCheckPiece; done += kCheckPiece) {
+        h = hashWords(h, data + done, kCheckPiece);
+        const size_t checkedUpTo = (sizeof(Header) + done + kCheckPiece) / page * page;
+        ::madvise(static_cast<char*>(address) + released, checkedUpTo - released, MADV_DONTNEED);
+        released = checkedUpTo;
+    }
+    if (hashFinish(h, data + done, bytes - done) != header.checksum) {
+        *damage = "bad checksum";
+        return nullptr;
+    }
+    ::madvise(address, mapping->length, MADV_DONTNEED);
+    const auto* values = reinterpret_cast<const int16_t*>(data);
+    return AudioClip::fromMapped(name, static_cast<int>(header.channels), mapping, values,
+                                 static_cast<size_t>(header.values));
+}
+
+}  // namespace
 
 ClipPtr ClipCache::load(const std::string& name, uint64_t key) const {
     if (folder_.empty()) return nullptr;
@@ -111,6 +178,8 @@ ClipPtr ClipCache::load(const std::string& name, uint64_t key) const {
                header.values % header.channels != 0 ||
                static_cast<uint64_t>(info.st_size) != sizeof(Header) + header.values * sizeof(int16_t)) {
         damage = "wrong size or shape";
+    } else if (header.values * sizeof(int16_t) >= kMappedClipBytes) {
+        clip = loadMapped(fd, name, header, &damage);
     } else {
         std::vector<int16_t> pcm(static_cast<size_t>(header.values));
         if (!readAll(fd, pcm.data(), pcm.size() * sizeof(int16_t))) damage = "truncated";
