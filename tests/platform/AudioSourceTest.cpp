@@ -23,7 +23,6 @@ constexpr int kMixFrames = 600;
 class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Mixer::instance().open(true);
         Mixer::instance().setMasterVolume(1.0f);
     }
 
