@@ -3,24 +3,25 @@
 #include <string>
 #include <vector>
 
+#include "localisation/LS.h"
 #include "match/BallDelete_SP.h"
 #include "match/GoalTrigger_SP.h"
 #include "match/LED_board.h"
 #include "match/Near_Miss_Trigger.h"
 #include "match/SP_Script.h"
 #include "match/Shoot_n_Hit_trigger.h"
-#include "localisation/LS.h"
 #include "menus/Progress.h"
 #include "menus/SettingsKeys.h"
-#include "platform/anim/Animation.h"
-#include "platform/app/KeyBinding.h"
 #include "opponents/HelloScript_SP.h"
 #include "opponents/PlayerLimiter.h"
 #include "opponents/PlayerMoveScript.h"
 #include "opponents/Player_Type_Control_Script.h"
+#include "platform/anim/Animation.h"
+#include "platform/app/KeyBinding.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiRect.h"
+#include "scenes/Levels.h"
 
 namespace korvalo {
 namespace {
@@ -180,7 +181,8 @@ TemplateRef buildBallTemplate() {
     glow.startSize = 0.7f;
     glow.endSize = 0.15f;
     glow.sortingOrder = 9;
-    glow.colorOverLifetime = {{0, Color::rgba8(255, 225, 110, 210)}, {0.5f, Color::rgba8(255, 150, 40, 120)},
+    glow.colorOverLifetime = {{0, Color::rgba8(255, 225, 110, 210)},
+                              {0.5f, Color::rgba8(255, 150, 40, 120)},
                               {1, Color::rgba8(255, 70, 20, 0)}};
     return ball;
 }
@@ -281,14 +283,8 @@ void buildSinglePlayerScene(Scene& scene) {
 
     SceneObject& camera = scene.create("Main Camera");
     camera.tag = "MainCamera";
-    AudioSource& music = addSound(camera, "music_level1", true);
-    // Until the pre-match dialogue starts them, music and ambience start with the scene.
-    music.playOnStart = true;
-    SceneObject& ambience = scene.create("Ambience");
-    AudioSource& loop = addSound(ambience, "ambient_level1", true);
-    loop.playOnStart = true;
-
-    addSprite(scene.create("Pitch"), "pitch_level1.svg", {11.25f, 20}, -10);
+    SpriteRenderer& pitch = addSprite(scene.create("Pitch"), "pitch_level1.svg", {11.25f, 20}, -10);
+    SceneObject& level = scene.create("Level");
     buildWalls(scene);
 
     // The controller first: its start freezes the scene and sets gravity before anything else starts.
@@ -335,8 +331,17 @@ void buildSinglePlayerScene(Scene& scene) {
     // The computer team and the level set-up they take their sounds from.
     SceneObject& players = scene.create("PLAYERS");
     auto& ptcs = players.addComponent<Player_Type_Control_Script>();
-    ptcs.currentBallSprite = "ball_level1.svg";
-    ptcs.currentBallGlowTexture = "ball_glow.svg";
+    fillLevelTables(ptcs);
+    ptcs.ballTemplate = sp.ballTemplate;
+    ptcs.bg_sprite = pitch;
+    ptcs.level = level;
+    // The sources start after the set-up has given them the level's clips. Until the pre-match dialogue
+    // starts them, music and ambience start with the scene.
+    const LevelLook& look = levelLooks()[progress::currentLevel()];
+    AudioSource& music = addSound(camera, look.music, true);
+    music.playOnStart = true;
+    AudioSource& loop = addSound(scene.create("Ambience"), look.ambience, true);
+    loop.playOnStart = true;
     ptcs.musicSource = music;
     ptcs.loopSoundSource = loop;
     ptcs.shootSound = addSound(scene.create("KickSound"), "kick1");
@@ -344,7 +349,7 @@ void buildSinglePlayerScene(Scene& scene) {
     ptcs.ouchSounds = {"ouch1", "ouch2"};
     ptcs.robotShootSound = "impulse_shot";
     sp.ptcs = ptcs;
-    for (const FigureSpec& spec : kFigures) buildFigure(scene, players, spec);
+    for (const FigureSpec& spec : kFigures) ptcs.players.push_back(buildFigure(scene, players, spec));
 
     // A fast ball rising past the goal plays the near-miss sound; a goal stops it.
     SceneObject& nearMiss = triggerBox(scene, "NearMiss", {0, 8.9f}, {2 * kWallX, 0.3f});
@@ -354,7 +359,7 @@ void buildSinglePlayerScene(Scene& scene) {
     // The goal: its zone lies inside the net, behind the goal line, where only the ball gets.
     SceneObject& door = scene.create("DOOR");
     door.transform().setLocalPosition({0, kTopWallY});
-    addSprite(door, "goal.svg", {3.4f, 1.0f}, 3, Color::rgba8(245, 245, 245));
+    ptcs.doorSR = addSprite(door, "goal.svg", {3.4f, 1.0f}, 3);
     auto& goalZone = door.addComponent<BoxCollider>();
     goalZone.isTrigger = true;
     goalZone.size = {2 * kGoalHalfWidth - 0.1f, 0.35f};

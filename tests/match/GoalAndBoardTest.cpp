@@ -15,6 +15,7 @@ namespace {
 using test::MatchScene;
 
 struct Goal {
+    explicit Goal(const std::function<void()>& before = {}) : m(before) {}
     MatchScene m;
     GoalTrigger_SP* goal = m.on<GoalTrigger_SP>("DOOR");
     LED_board* board = m.on<LED_board>("Canvas/LEDBoard/Window/Text");
@@ -111,17 +112,17 @@ TEST(LED_board, ShowsTheGoalTextStandingStillForTwoAndAHalfSeconds) {
 }
 
 TEST(LED_board, ShowsTheTeamsAndTheGoalTextInTheStoredLanguage) {
-    test::TempSettings store;
-    settings::set(settings::language, "Rus");
-    settings::set(settings::currentLevel, 3);
-    settings::set(settings::TeamName, "Dream Team");
     {
-        Goal g;
+        Goal g([] {
+            settings::set(settings::language, "Rus");
+            settings::set(settings::openLevels, 4);
+            settings::set(settings::currentLevel, 3);
+            settings::set(settings::TeamName, "Dream Team");
+        });
         EXPECT_EQ(g.caption->text, "Dream Team - Праздник Новруз ");
         ASSERT_TRUE(g.shoot());
         EXPECT_EQ(g.caption->text, "ГОЛ ! ! !");
     }
-    settingsStore().deleteAll();
     Goal english;  // nothing stored: the default team name against the first level's opponent, in English
     EXPECT_EQ(english.caption->text, "Team Name - Backyard Team ");
 }

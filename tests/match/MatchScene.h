@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "match/LED_board.h"
 #include "match/SP_Script.h"
 #include "match/Shoot_n_Hit_trigger.h"
@@ -14,6 +16,7 @@
 #include "platform/core/Engine.h"
 #include "scenes/SinglePlayerScene.h"
 #include "support/HeadlessEngine.h"
+#include "support/TempSettings.h"
 
 namespace korvalo::test {
 
@@ -30,14 +33,19 @@ inline void resetMatchStatics() {
     Shoot_n_Hit_trigger::speedDecrase = 1.2f;
     Shoot_n_Hit_trigger::impulseShootEnableBool = false;
     PauseMenuScript::gamePlayTimeScaleValue = 1;
+    PauseMenuScript::difLevel = 1;
+    PlayerMoveScript::playerType = 0;
+    Player_Type_Control_Script::effectsAllowed = true;
     LED_board::width = 0;
     HelloScript_SP::teamNameTextForBoard.clear();
 }
 
 class MatchScene {
   public:
-    MatchScene() {
+    // `before` runs on a fresh settings store before the scene is built (stored level, difficulty...).
+    explicit MatchScene(const std::function<void()>& before = {}) {
         resetMatchStatics();
+        if (before) before();
         scene = &engine.load(buildSinglePlayerScene, 2);
         engine.frames(1, 0.0);  // a frame of no time: every start hook has run, nothing has moved
         sp = scene->find("Match")->getComponent<SP_Script>();
@@ -70,6 +78,7 @@ class MatchScene {
         return done();
     }
 
+    TempSettings settings;
     HeadlessEngine engine;
     Scene* scene = nullptr;
     SP_Script* sp = nullptr;

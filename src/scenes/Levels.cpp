@@ -1,0 +1,118 @@
+#include "scenes/Levels.h"
+
+namespace korvalo {
+namespace {
+
+GradientKey key(float time, int r, int g, int b, int a) { return {time, Color::rgba8(r, g, b, a)}; }
+
+// Each level's glow burns in its own colours: a warm comet in the backyard, neon in the club, frost on New
+// Year, spring gold at Novruz, a red trail for the ninjas and an electric one for the robots.
+const std::array<LevelLook, progress::kLevelCount> kLevels = {{
+    {"pitch_level1.svg",
+     "ball_level1.svg",
+     "ball_glow.svg",
+     {key(0, 255, 225, 110, 210), key(0.5f, 255, 150, 40, 120), key(1, 255, 70, 20, 0)},
+     150,
+     "goal.svg",
+     {255, 255, 255, 255},
+     "player_body.svg",
+     "keeper_body.svg",
+     "player_hand.svg",
+     "keeper_hand.svg",
+     "music_level1",
+     "ambient_level1"},
+    {"pitch_level2.svg",
+     "ball_level2.svg",
+     "spark.svg",
+     {key(0, 120, 240, 255, 220), key(0.5f, 255, 63, 180, 140), key(1, 155, 92, 255, 0)},
+     170,
+     "goal.svg",
+     {255, 120, 210, 255},
+     "player_body_level2.svg",
+     "keeper_body_level2.svg",
+     "player_hand_level2.svg",
+     "keeper_hand_level2.svg",
+     "music_level2",
+     "ambient_level2"},
+    {"pitch_level3.svg",
+     "ball_level3.svg",
+     "spark.svg",
+     {key(0, 255, 255, 255, 230), key(0.5f, 170, 215, 245, 140), key(1, 110, 160, 230, 0)},
+     140,
+     "goal.svg",
+     {200, 40, 50, 255},
+     "player_body_level3.svg",
+     "keeper_body_level3.svg",
+     "player_hand_level3.svg",
+     "keeper_hand_level3.svg",
+     "music_level3",
+     "ambient_level3"},
+    {"pitch_level4.svg",
+     "ball_level4.svg",
+     "ball_glow.svg",
+     {key(0, 255, 240, 150, 220), key(0.5f, 231, 181, 60, 130), key(1, 179, 38, 50, 0)},
+     150,
+     "goal.svg",
+     {240, 200, 90, 255},
+     "player_body_level4.svg",
+     "keeper_body_level4.svg",
+     "player_hand_level4.svg",
+     "keeper_hand_level4.svg",
+     "music_level4",
+     "ambient_level4"},
+    {"pitch_level5.svg",
+     "ball_level5.svg",
+     "ball_glow.svg",
+     {key(0, 255, 120, 100, 220), key(0.5f, 210, 40, 40, 140), key(1, 60, 10, 20, 0)},
+     160,
+     "goal.svg",
+     {255, 255, 255, 255},
+     "player_body_level5.svg",
+     "keeper_body_level5.svg",
+     "player_hand_level5.svg",
+     "keeper_hand_level5.svg",
+     "music_level5",
+     "ambient_level5"},
+    {"pitch_level6.svg",
+     "ball_level6.svg",
+     "spark.svg",
+     {key(0, 200, 250, 255, 230), key(0.5f, 63, 224, 255, 150), key(1, 40, 90, 255, 0)},
+     190,
+     "goal.svg",
+     {120, 230, 255, 255},
+     "player_body_level6.svg",
+     "keeper_body_level6.svg",
+     "player_hand_level6.svg",
+     "keeper_hand_level6.svg",
+     "music_level6",
+     "ambient_level6"},
+}};
+
+}  // namespace
+
+const std::array<LevelLook, progress::kLevelCount>& levelLooks() { return kLevels; }
+
+TemplateRef buildLevelProps(int level) { return makeTemplate("level_" + std::to_string(level)); }
+
+void fillLevelTables(Player_Type_Control_Script& ptcs) {
+    ptcs.FootSprite = kFootPicture;
+    for (int level = 0; level < progress::kLevelCount; ++level) {
+        const LevelLook& look = kLevels[level];
+        ptcs.bgSprites.push_back(look.pitch);
+        ptcs.ballSprites.push_back(look.ball);
+        ptcs.ballFlameTextures.push_back(look.glowTexture);
+        ptcs.ballFlameGradients.push_back(look.glowGradient);
+        ptcs.ballGlowEmissionSpeeds.push_back(look.glowRate);
+        ptcs.doorSprites.push_back(look.goal);
+        ptcs.doorColors.push_back(look.goalColor);
+        ptcs.BodySprites.push_back(look.body);
+        ptcs.GKBodySprites.push_back(look.keeperBody);
+        ptcs.HandSprites.push_back(look.hands);
+        ptcs.GKHandSprites.push_back(look.keeperHands);
+        ptcs.musicClips.push_back(look.music);
+        ptcs.loopSounds.push_back(look.ambience);
+        ptcs.levelSpesificObjects.push_back(buildLevelProps(level));
+    }
+}
+
+}  // namespace korvalo
