@@ -14,7 +14,9 @@
 #include "opponents/HelloScript_SP.h"
 #include "opponents/PlayerMoveScript.h"
 #include "opponents/Player_Type_Control_Script.h"
+#include "platform/app/Input.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/UiInput.h"
 #include "scenes/SinglePlayerScene.h"
 #include "scenes/kit/MatchPanels.h"
 #include "support/HeadlessEngine.h"
@@ -70,6 +72,15 @@ class MatchScene {
         ball.setPosition(at);
         ball.setVelocity(velocity);
         return ball;
+    }
+    // From now on queued presses, keys and text reach the scene every frame, as in the game.
+    static void dispatchQueuedInput() {
+        input().clear();
+        uiInput().reset();
+        korvalo::engine().hooks().pollInput = [] {
+            input().beginFrame();
+            if (Scene* scene = korvalo::engine().scene()) uiInput().dispatch(*scene, input());
+        };
     }
     // Long stretches of play that are not about the match's end: the clock stops where it stands.
     void stopClock() {
