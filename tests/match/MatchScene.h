@@ -73,6 +73,12 @@ class MatchScene {
         ball.setVelocity(velocity);
         return ball;
     }
+    // A click on the one shown button whose label reads `text`, as a player reads it.
+    void clickText(const std::string& text) {
+        auto buttons = buttonsWithText(*scene, text);
+        ASSERT_EQ(buttons.size(), 1u) << text;
+        buttons[0]->getComponent<Button>()->click();
+    }
     // From now on queued presses, keys and text reach the scene every frame, as in the game.
     static void dispatchQueuedInput() {
         input().clear();
