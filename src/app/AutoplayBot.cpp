@@ -2,38 +2,90 @@
 
 #include <cmath>
 
+#include "match/GameEnded_SP.h"
 #include "match/SP_Script.h"
+#include "opponents/HelloScript_SP.h"
+#include "platform/app/Input.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/UiInput.h"
+#include "platform/ui/UiRect.h"
+#include "scenes/kit/MatchPanels.h"
 
 namespace korvalo {
+namespace {
+
+bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
+
+}  // namespace
 
 void AutoplayBot::onFrame() {
     if (!sp_) sp_ = object().scene()->findObjectOfType<SP_Script>();
     if (!sp_) return;
-    SP_Script& sp = *sp_;
-    Button* button = sp.clickToContinueButton.get();
-    if (button && button->isActiveAndEnabled()) {
-        // A human takes a moment to tap; frame hooks run while the match is frozen.
-        if (++continueShownFor_ >= continueDelay) {
-            continueShownFor_ = 0;
-            ++continues_;
-            button->click();
-        }
-    } else {
-        continueShownFor_ = 0;
+    tapWhenDue();
+    work(*sp_, left_, true);
+    work(*sp_, right_, false);
+}
+
+SceneObject* AutoplayBot::shownButton() const {
+    Scene& scene = *object().scene();
+    if (auto* hello = scene.findObjectOfType<HelloScript_SP>(); hello && shown(hello->HelloCanvas))
+        return scene.find(kPreMatchConfirmPath);
+    if (auto* end = scene.findObjectOfType<GameEnded_SP>(); end && shown(end->endGameDialogue))
+        return scene.find(kFastRestartPath);
+    Button* button = sp_->clickToContinueButton.get();
+    return button && button->isActiveAndEnabled() ? &button->object() : nullptr;
+}
+
+void AutoplayBot::tapWhenDue() {
+    if (releaseTap_) {
+        input().queuePointer(kTapFinger, tapAt_, false);
+        releaseTap_ = false;
+        return;
     }
-    work(sp, left_, true);
-    work(sp, right_, false);
+    SceneObject* button = shownButton();
+    if (!button || button != waitingFor_.get()) {
+        waitingFor_ = button;
+        shownFor_ = 0;
+        return;
+    }
+    // A human takes a moment to tap; frame hooks run while the match is frozen.
+    if (++shownFor_ < continueDelay) return;
+    const auto* rect = button->getComponent<UiRect>();
+    if (!rect) return;
+    tapAt_ = rect->canvasRect().centre();
+    input().queuePointer(kTapFinger, tapAt_, true);
+    releaseTap_ = true;
+    waitingFor_ = nullptr;
+    ++taps_;
+}
+
+bool AutoplayBot::findPressPoint(Side& side, bool left) {
+    if (side.found) return true;
+    Scene& scene = *object().scene();
+    SceneObject* half = scene.find(left ? "Canvas/TouchLeft" : "Canvas/TouchRight");
+    const auto* rect = half ? half->getComponent<UiRect>() : nullptr;
+    if (!rect) return false;
+    // Low in the half, where a thumb rests, and clear of the board and every button.
+    const CanvasRect r = rect->canvasRect();
+    for (float down = 0.85f; down > 0.1f; down -= 0.05f)
+        for (float across : {0.5f, 0.3f, 0.7f}) {
+            const Vec2 p{r.x + r.width * across, r.y + r.height * down};
+            if (uiInput().targetAt(scene, p) == half) {
+                side.point = p;
+                side.found = true;
+                return true;
+            }
+        }
+    return false;
 }
 
 void AutoplayBot::work(SP_Script& sp, Side& side, bool left) {
     const Ref<HingeJoint>& joint = left ? sp.leftFlipper : sp.rightFlipper;
     if (!joint) return;
-    const char* up = left ? "lu" : "ru";
-    const char* down = left ? "ld" : "rd";
+    const int finger = left ? kLeftFinger : kRightFinger;
     if (side.heldFor >= 0) {
         if (++side.heldFor >= holdFrames) {
-            sp.FlipperActions(down);
+            input().queuePointer(finger, side.point, false);
             side.heldFor = -1;
             side.downFor = 0;
         }
@@ -55,8 +107,8 @@ void AutoplayBot::work(SP_Script& sp, Side& side, bool left) {
     float u = d.x * along.x + d.y * along.y;
     float w = d.x * normal.x + d.y * normal.y;
     bool onBlade = u >= strikeFrom && u <= strikeTo && w > 0 && w < 0.9f;
-    if (onBlade && velocity.y < 3) {
-        sp.FlipperActions(up);
+    if (onBlade && velocity.y < 3 && findPressPoint(side, left)) {
+        input().queuePointer(finger, side.point, true);
         side.heldFor = 0;
         ++flicks_;
     }

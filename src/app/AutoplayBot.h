@@ -1,9 +1,12 @@
 #pragma once
-// A bot that plays the single-player match: it works the flippers through the match controller's touch
-// handler when the ball comes down onto a flipper, and taps the continue button whenever it shows, so that a
-// run plays whole matches unattended (demos, soak tests, balancing). The runner adds it with --autoplay.
+// A bot that plays single-player matches like a player: it presses the screen's touch halves when the ball
+// comes down onto a flipper, and taps the pre-match dialogue's confirm, the continue button and the end
+// dialogue's fast restart whenever they show, so that a run plays match after match unattended (demos, soak
+// tests, balancing). It presses through the input queue, as a finger would, so a recording of a bot run
+// replays it. The runner adds it with --autoplay.
 
 #include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Types.h"
 
 namespace korvalo {
@@ -14,14 +17,19 @@ class AutoplayBot : public Component {
     K_COMPONENT(AutoplayBot)
     int holdFrames = 12;     // how long a flipper stays up after a flick
     int restFrames = 8;      // how long it stays down before the next flick
-    int continueDelay = 20;  // frames the continue button shows before the bot taps it
+    int continueDelay = 20;  // frames a button shows before the bot taps it
     // Where on a flipper the ball is struck, in units from the hinge towards the tip: nearer the hinge sends
     // the ball up the middle, nearer the tip across the pitch.
     float strikeFrom = 0.55f;
     float strikeTo = 1.6f;
+    // Pointer numbers: one finger on each touch half and one for the buttons.
+    static constexpr int kLeftFinger = 1;
+    static constexpr int kRightFinger = 2;
+    static constexpr int kTapFinger = 3;
 
     int flicks() const { return flicks_; }
-    int continues() const { return continues_; }
+    // Buttons tapped: confirms, continues and restarts.
+    int taps() const { return taps_; }
 
     void onFrame() override;
 
@@ -29,13 +37,22 @@ class AutoplayBot : public Component {
     struct Side {
         int heldFor = -1;    // frames the flipper has been up; -1 while down
         int downFor = 1000;  // frames since it came down
+        bool found = false;  // `point` lies on the touch half, clear of every button
+        Vec2 point;          // where the finger presses, canvas units
     };
+    // The button that shows now and waits for the bot, if any.
+    SceneObject* shownButton() const;
+    void tapWhenDue();
     void work(SP_Script& sp, Side& side, bool left);
+    bool findPressPoint(Side& side, bool left);
     Ref<SP_Script> sp_;
     Side left_, right_;
-    int continueShownFor_ = 0;
+    Ref<SceneObject> waitingFor_;  // the shown button the bot is about to tap
+    int shownFor_ = 0;
+    bool releaseTap_ = false;  // the tap's finger comes up this frame
+    Vec2 tapAt_;
     int flicks_ = 0;
-    int continues_ = 0;
+    int taps_ = 0;
 };
 
 }  // namespace korvalo

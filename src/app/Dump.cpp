@@ -1,6 +1,11 @@
 #include "app/Dump.h"
 
+#include "match/GameEnded_SP.h"
 #include "match/SP_Script.h"
+#include "match/Timer_SP.h"
+#include "menus/PauseMenuScript.h"
+#include "menus/Progress.h"
+#include "opponents/HelloScript_SP.h"
 #include "platform/app/Application.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/core/Engine.h"
@@ -15,6 +20,8 @@ namespace korvalo {
 namespace {
 
 nlohmann::json colorJson(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+bool shown(const Ref<SceneObject>& panel) { return panel && panel->activeInHierarchy(); }
 
 }  // namespace
 
@@ -48,9 +55,25 @@ nlohmann::json dumpState() {
             ball = {{"x", p.x}, {"y", p.y}, {"vx", v.x}, {"vy", v.y}, {"layer", rb->object().layer()}};
         }
         d["ball"] = ball;
-        d["sp"] = {{"playerScore", SP_Script::playerScore},
+        json sp = {{"playerScore", SP_Script::playerScore},
                    {"opponentsScore", SP_Script::opponentsScore},
-                   {"turboBall", SP_Script::turboBall}};
+                   {"turboBall", SP_Script::turboBall},
+                   {"currentLevel", progress::currentLevel()},
+                   {"difLevel", PauseMenuScript::difLevel}};
+        json panels;
+        if (Button* button = scene->findObjectOfType<SP_Script>()->clickToContinueButton.get())
+            panels["continue"] = button->isActiveAndEnabled();
+        if (auto* timer = scene->findObjectOfType<Timer_SP>()) {
+            sp["timer"] = timer->timerText ? plainText(timer->timerText->text) : "";
+            sp["gameStarted"] = timer->gameStarted;
+        }
+        if (auto* end = scene->findObjectOfType<GameEnded_SP>()) {
+            sp["endMessage"] = end->endGMsg ? plainText(end->endGMsg->text) : "";
+            panels["endDialogue"] = shown(end->endGameDialogue);
+        }
+        if (auto* hello = scene->findObjectOfType<HelloScript_SP>()) panels["preMatch"] = shown(hello->HelloCanvas);
+        d["sp"] = sp;
+        d["panels"] = panels;
     }
     return d;
 }

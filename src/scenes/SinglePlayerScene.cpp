@@ -22,6 +22,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/UiRect.h"
 #include "scenes/Levels.h"
+#include "scenes/kit/MatchPanels.h"
 
 namespace korvalo {
 namespace {
@@ -463,11 +464,14 @@ void buildSinglePlayerScene(Scene& scene) {
     flipperKey("KeyLeft", Key::FlipperLeft, "lu", "ld");
     flipperKey("KeyRight", Key::FlipperRight, "ru", "rd");
 
-    // Until the pre-match dialogue shows it, the continue button waits from the start.
+    // The pre-match dialogue shows the continue button when the player confirms.
     SceneObject& button = scene.create("ContinueButton", &canvas);
     addRect(button, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {360, 360});
     button.addComponent<UiImage>().picture = "continue_button.svg";
     sp.clickToContinueButton = button.addComponent<Button>();
+
+    // Last, so that the dialogues lie on top and their components start after the level set-up.
+    buildMatchPanels(scene, canvas, sp, ptcs, caption);
 }
 
 void registerSinglePlayerScene() {

@@ -91,6 +91,8 @@ TEST(HeadlessRun, AClickOnContinueStartsPlayAndPlaceBallMovesTheBall) {
     dir.write("s.script",
               "wait 5\n"
               "dump\n"
+              "click-text CONFIRM\n"
+              "wait 1\n"
               "click Canvas/ContinueButton\n"
               "wait 2\n"
               "dump\n"

@@ -50,6 +50,7 @@ TEST(RealWindow, AMouseClickOnContinueStartsPlayAndTheScreenshotShowsThePitch) {
     ASSERT_TRUE(std::filesystem::exists(socket)) << "Xvfb did not start";
 
     const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"};
+    dir.write("settings.json", test::kFastRestartSettings);
     dir.write("s.script", "wait 420\ndump\nscreenshot " + dir.file("shot.png") + "\nquit\n");
     int game = test::startProcess({KORVALO_BINARY, "--settings", dir.file("settings.json"), "--script", dir.file("s.script")},
                                   env, dir.file("out.txt"));
@@ -112,6 +113,7 @@ namespace {
 
 TEST(RealAudio, TheMatchIsHeardThroughSdlsDiskDriver) {
     test::TempDir dir;
+    dir.write("settings.json", test::kFastRestartSettings);
     auto r = test::runGame({"--settings", dir.file("settings.json"), "--frames", "90"},
                            {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk",
                             "SDL_DISKAUDIOFILE=" + dir.file("mix.raw")});

@@ -24,6 +24,7 @@ std::vector<nlohmann::json> dumpsOf(const std::string& out) {
 
 TEST(RunLoop, AHeadlessScreenshotShowsThePitchAndTheRunEndsWithASummary) {
     test::TempDir dir;
+    dir.write("settings.json", test::kFastRestartSettings);
     auto r = runGame({"--headless", "--frames", "40", "--settings", dir.file("settings.json"), "--screenshot",
                       dir.file("shot.png")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -46,7 +47,8 @@ TEST(RunLoop, AHeadlessScreenshotShowsThePitchAndTheRunEndsWithASummary) {
 
 TEST(RunLoop, ATapOnTheFirstFrameOfAFreshSceneCountsLikeAnyOther) {
     test::TempDir dir;
-    dir.write("s.script", "scene 2\ntap 540 960\nwait 3\ndump\n");
+    // A fast restart: the continue button waits on the scene's first frame.
+    dir.write("s.script", "set-setting string fastRestart yes\nscene 2\ntap 540 960\nwait 3\ndump\n");
     auto r = runGame({"--headless", "--settings", dir.file("settings.json"), "--script", dir.file("s.script")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto dumps = dumpsOf(r.out);

@@ -85,6 +85,7 @@ bool outsideThePitch(Vec2 p) {
 
 TEST(FlipperFeel, NoSpeedTheGameProducesCarriesTheBallThroughAWall) {
     MatchScene m;
+    m.stopClock();
     int trials = 0;
     for (float speed : {40.0f, 70.0f, 120.0f, 200.0f})
         for (Vec2 start : {Vec2{0, 0}, Vec2{-3, 6.5f}, Vec2{1.5f, -6.0f}})

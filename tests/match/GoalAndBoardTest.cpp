@@ -123,8 +123,9 @@ TEST(LED_board, ShowsTheTeamsAndTheGoalTextInTheStoredLanguage) {
         ASSERT_TRUE(g.shoot());
         EXPECT_EQ(g.caption->text, "ГОЛ ! ! !");
     }
-    Goal english;  // nothing stored: the default team name against the first level's opponent, in English
-    EXPECT_EQ(english.caption->text, "Team Name - Backyard Team ");
+    // Nothing stored: the player confirms the empty name field against the first level's opponent, in English.
+    Goal english;
+    EXPECT_EQ(english.caption->text, " - Backyard Team ");
 }
 
 TEST(LED_board, TwoGoalsWithinTheGoalTextShareTheBoard) {
@@ -135,6 +136,7 @@ TEST(LED_board, TwoGoalsWithinTheGoalTextShareTheBoard) {
     ASSERT_TRUE(g.shoot());
     g.clear();
     EXPECT_EQ(SP_Script::playerScore, 2);
+    g.m.scene->destroy(SP_Script::ball->object());  // no lost ball tints the indicator meanwhile
     g.m.engine.frames(90);  // 2.5 s after the first goal: its routine puts the team names back
     EXPECT_EQ(g.caption->text, HelloScript_SP::teamNameTextForBoard);
     EXPECT_TRUE(g.board->moveEnabled);

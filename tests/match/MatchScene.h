@@ -8,13 +8,17 @@
 
 #include "match/LED_board.h"
 #include "match/SP_Script.h"
+#include "match/Timer_SP.h"
 #include "match/Shoot_n_Hit_trigger.h"
 #include "menus/PauseMenuScript.h"
 #include "opponents/HelloScript_SP.h"
 #include "opponents/PlayerMoveScript.h"
 #include "opponents/Player_Type_Control_Script.h"
+#include "platform/app/Input.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/UiInput.h"
 #include "scenes/SinglePlayerScene.h"
+#include "scenes/kit/MatchPanels.h"
 #include "support/HeadlessEngine.h"
 #include "support/TempSettings.h"
 
@@ -43,13 +47,19 @@ inline void resetMatchStatics() {
 class MatchScene {
   public:
     // `before` runs on a fresh settings store before the scene is built (stored level, difficulty...).
-    explicit MatchScene(const std::function<void()>& before = {}) {
+    // With PreMatch::Confirm the player confirms the pre-match dialogue as it stands, and the continue button
+    // waits for the kick-off.
+    enum class PreMatch { Confirm, Leave };
+    explicit MatchScene(const std::function<void()>& before = {}, PreMatch preMatch = PreMatch::Confirm) {
         resetMatchStatics();
         if (before) before();
         scene = &engine.load(buildSinglePlayerScene, 2);
         engine.frames(1, 0.0);  // a frame of no time: every start hook has run, nothing has moved
         sp = scene->find("Match")->getComponent<SP_Script>();
-        continueButton = scene->find("Canvas/ContinueButton")->getComponent<Button>();
+        // Hidden behind the pre-match dialogue, where a look-up by path would not find it.
+        continueButton = sp->clickToContinueButton.get();
+        if (preMatch == PreMatch::Confirm)
+            if (Button* confirm = on<Button>(kPreMatchConfirmPath)) confirm->click();
     }
     ~MatchScene() { resetMatchStatics(); }
 
@@ -62,6 +72,25 @@ class MatchScene {
         ball.setPosition(at);
         ball.setVelocity(velocity);
         return ball;
+    }
+    // A click on the one shown button whose label reads `text`, as a player reads it.
+    void clickText(const std::string& text) {
+        auto buttons = buttonsWithText(*scene, text);
+        ASSERT_EQ(buttons.size(), 1u) << text;
+        buttons[0]->getComponent<Button>()->click();
+    }
+    // From now on queued presses, keys and text reach the scene every frame, as in the game.
+    static void dispatchQueuedInput() {
+        input().clear();
+        uiInput().reset();
+        korvalo::engine().hooks().pollInput = [] {
+            input().beginFrame();
+            if (Scene* scene = korvalo::engine().scene()) uiInput().dispatch(*scene, input());
+        };
+    }
+    // Long stretches of play that are not about the match's end: the clock stops where it stands.
+    void stopClock() {
+        if (auto* timer = on<Timer_SP>("MatchFlow")) timer->gameStarted = false;
     }
     template <class T>
     T* on(const std::string& path) const {

@@ -140,6 +140,7 @@ TEST(LevelSetUp, ALockedLevelChangesNothingButWigglesItsLockBack) {
     LevelScene s(2, 2);
     SceneObject& lock = s.m.scene->create("lock_level3");
     lock.transform().setRotationZ(5);
+    s.ptcs.locks.clear();  // the pre-match dialogue's own locks make way for this one
     for (int i = 0; i < 5; ++i) s.ptcs.locks.push_back(i == 2 ? Ref<SceneObject>(lock) : Ref<SceneObject>());
     s.ptcs.OpponentSwitch(1);
     const Tuning before = current();

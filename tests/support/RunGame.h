@@ -21,6 +21,10 @@ int startProcess(const std::vector<std::string>& args, const std::vector<std::st
 // Waits for it and returns its exit code (128 + the signal when a signal ended it), or -1.
 int waitProcess(int pid);
 
+// A settings file whose next match start is a fast restart: the match waits at the continue button with no
+// pre-match dialogue in front of it, and its music plays.
+inline constexpr const char* kFastRestartSettings = R"({"values": {"fastRestart": {"string": "yes"}}, "version": 1})";
+
 // Runs korvalo2 with these arguments (no shell), with extra environment entries "NAME=value".
 RunResult runGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 

@@ -1,0 +1,32 @@
+#include "match/GameEnded_SP.h"
+
+#include "match/SP_Script.h"
+#include "menus/Progress.h"
+#include "opponents/Player_Type_Control_Script.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+
+namespace korvalo {
+
+void GameEnded_SP::onStart() { progress::markFromGame(); }
+
+void GameEnded_SP::GameEND() {
+    const auto news = progress::recordMatchEnd(SP_Script::playerScore, SP_Script::opponentsScore);
+    if (endGMsg) endGMsg->text = progress::endMessage(news);
+    engine().time().timeScale = 0;
+    if (ptcs) {
+        if (ptcs->loopSoundSource) ptcs->loopSoundSource->stop();
+        if (ptcs->musicSource) ptcs->musicSource->stop();
+    }
+    if (SceneObject* indicator = object().scene()->find("goal_indicator"))
+        if (auto* image = indicator->getComponent<UiImage>()) image->color = Color::clear();
+    if (endGameDialogue) endGameDialogue->setActive(true);
+    if (sp && sp->clickToContinueButton) sp->clickToContinueButton->object().setActive(false);
+}
+
+void GameEnded_SP::GameEndedButtons(const std::string& id) {
+    if (id == "fast") progress::requestFastRestart();
+    engine().loadScene(object().scene()->buildIndex());
+}
+
+}  // namespace korvalo

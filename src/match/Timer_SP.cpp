@@ -1,0 +1,73 @@
+#include "match/Timer_SP.h"
+
+#include <array>
+#include <charconv>
+#include <string>
+
+#include "localisation/LS.h"
+#include "match/GameEnded_SP.h"
+#include "match/SP_Script.h"
+#include "menus/SettingsKeys.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+
+namespace korvalo {
+namespace {
+
+// A number in its shortest form: 2 reads "2", 2.5 reads "2.5".
+std::string shortest(float value) {
+    std::array<char, 32> buffer{};
+    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return error == std::errc() ? std::string(buffer.data(), end) : std::to_string(value);
+}
+
+}  // namespace
+
+void Timer_SP::onStart() {
+    if (timerSlider) {
+        if (settings::has(settings::timerValue)) {
+            timerSlider->setValue(settings::get(settings::timerValue));
+        } else {
+            timerSlider->setValue(settings::timerValue.byDefault);
+            settings::set(settings::timerValue, settings::timerValue.byDefault);
+        }
+    }
+    LS::LangSwitch();
+    showSliderMinutes();
+    if (timerSlider) timerSlider->addListener([this](float) { showSliderMinutes(); });
+}
+
+void Timer_SP::showSliderMinutes() {
+    if (sliderMinutes && timerSlider) sliderMinutes->text = shortest(timerSlider->value()) + LS::minute;
+}
+
+void Timer_SP::SetTime() {
+    const float length = timerSlider ? timerSlider->value() : settings::getOrDefault(settings::timerValue);
+    timerValue = length * 60;
+    settings::set(settings::timerValue, length);
+    gameStarted = true;
+}
+
+void Timer_SP::onFrame() {
+    if (!gameStarted) return;
+    if (timerValue > 0) {
+        const int t = static_cast<int>(timerValue);
+        minutes = t / 60;
+        seconds = t % 60;
+        if (timerText)
+            timerText->text = "0" + std::to_string(minutes) + (seconds > 9 ? ":" : ":0") + std::to_string(seconds);
+        timerValue -= static_cast<float>(engine().time().deltaTime);
+        return;
+    }
+    if (SP_Script::opponentsScore == SP_Script::playerScore) {
+        if (timerText) timerText->text = LS::goldenBoard;
+        return;
+    }
+    if (threeWhistles) threeWhistles->play();
+    if (timerText) timerText->text = LS::gameEndedBoard;
+    if (SP_Script::ball) object().scene()->destroy(SP_Script::ball->object());
+    if (gameEndSP) gameEndSP->GameEND();
+    gameStarted = false;
+}
+
+}  // namespace korvalo
