@@ -28,6 +28,7 @@ TEST(FullScreen, F11ShowsTheWholePitchAndASecondF11GivesTheSamePictureBack) {
     test::VirtualDisplay display(1280, 1024);
     if (!display.available()) GTEST_SKIP() << "needs Xvfb (installed by ./test.sh)";
     test::TempDir dir;
+    dir.write("settings.json", test::kFastRestartSettings);  // the pitch, with no dialogue in front of it
     dir.write("s.script", "wait 30\nscreenshot " + dir.file("before.png") + "\nkey fullscreen\nwait 30\nscreenshot " +
                               dir.file("full.png") + "\nkey fullscreen\nwait 30\nscreenshot " +
                               dir.file("after.png") + "\nquit\n");
