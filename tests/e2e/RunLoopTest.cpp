@@ -14,6 +14,13 @@ namespace {
 
 using test::runGame;
 
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 std::vector<nlohmann::json> dumpsOf(const std::string& out) {
     std::vector<nlohmann::json> dumps;
     std::istringstream lines(out);
@@ -55,6 +62,34 @@ TEST(RunLoop, ATapOnTheFirstFrameOfAFreshSceneCountsLikeAnyOther) {
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_FALSE(dumps[0]["ball"].is_null()) << "the tap on the continue button started play";
     EXPECT_EQ(dumps[0]["timeScale"], 1.0);
+}
+
+TEST(RunLoop, ARecordedBotMatchReplaysToTheSameScoreAndBallAtTheSameFrame) {
+    test::TempDir dir;
+    dir.write("play.script", "wait 2400\ndump\n");
+    auto recorded = runGame({"--headless", "--autoplay", "--seed", "42", "--settings", dir.file("a.json"),
+                             "--record", dir.file("match.script"), "--script", dir.file("play.script")});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    const auto original = dumpsOf(recorded.out);
+    ASSERT_EQ(original.size(), 1u);
+    ASSERT_GT(original[0]["sp"]["playerScore"].get<int>() + original[0]["sp"]["opponentsScore"].get<int>(), 0)
+        << "the bot played: a match without goals would prove little";
+
+    // The recording ends with quit; a dump just before it shows where the replay got to.
+    std::string script = readFile(dir.file("match.script"));
+    const std::size_t quit = script.rfind("quit\n");
+    ASSERT_NE(quit, std::string::npos) << script;
+    EXPECT_NE(script.find("press 1 "), std::string::npos) << "the bot's flipper presses are in the recording";
+    dir.write("replay.script", script.substr(0, quit) + "dump\nquit\n");
+    auto replayed = runGame({"--headless", "--seed", "42", "--settings", dir.file("b.json"), "--script",
+                             dir.file("replay.script")});
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    const auto replay = dumpsOf(replayed.out);
+    ASSERT_EQ(replay.size(), 1u);
+    EXPECT_EQ(replay[0]["frame"], original[0]["frame"]);
+    EXPECT_EQ(replay[0]["sp"]["playerScore"], original[0]["sp"]["playerScore"]);
+    EXPECT_EQ(replay[0]["sp"]["opponentsScore"], original[0]["sp"]["opponentsScore"]);
+    EXPECT_EQ(replay[0]["ball"], original[0]["ball"]) << "the ball is where it was, to the last bit";
 }
 
 }  // namespace
