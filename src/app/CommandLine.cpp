@@ -42,6 +42,16 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
             out = argv[++i];
             return true;
         };
+        // A path given as an empty text would otherwise quietly mean "no path": the default settings file, or
+        // no script at all.
+        auto pathValue = [&](std::string& out) {
+            if (!value(out)) return false;
+            if (out.empty()) {
+                error = arg + " needs a path, not an empty text";
+                return false;
+            }
+            return true;
+        };
         std::string v;
         if (arg == "--headless") o.headless = true;
         else if (arg == "--fullscreen") o.fullscreen = true;
@@ -49,13 +59,13 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--version") o.version = true;
         else if (arg == "--script") {
-            if (!value(o.script)) return false;
+            if (!pathValue(o.script)) return false;
         } else if (arg == "--record") {
-            if (!value(o.record)) return false;
+            if (!pathValue(o.record)) return false;
         } else if (arg == "--settings") {
-            if (!value(o.settings)) return false;
+            if (!pathValue(o.settings)) return false;
         } else if (arg == "--screenshot") {
-            if (!value(o.screenshot)) return false;
+            if (!pathValue(o.screenshot)) return false;
         } else if (arg == "--seed") {
             std::uint64_t seed = 0;
             if (!value(v)) return false;

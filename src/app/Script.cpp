@@ -1,7 +1,9 @@
 #include "app/Script.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -62,6 +64,18 @@ bool toFloat(const std::string& s, float& out) {
     return ec == std::errc() && p == s.data() + s.size() && !s.empty();
 }
 
+// Whole-number arguments (scene indices, frame counts, pointers) fit an int, and are read without going
+// through a float, which cannot hold every one of them.
+bool toCount(const std::string& s, int& out) {
+    long l = 0;
+    if (!toInt(s, l) || l < 0 || l > INT32_MAX) return false;
+    out = static_cast<int>(l);
+    return true;
+}
+
+// Coordinates, velocities and slider values are finite: "nan" and "inf" would reach the physics and the UI.
+bool toFiniteFloat(const std::string& s, float& out) { return toFloat(s, out) && std::isfinite(out); }
+
 // Splits a line into words; quoted words keep their spaces and take \n, \" and \\ escapes.
 bool split(const std::string& line, std::vector<std::string>& words, std::string& error) {
     std::size_t i = 0;
@@ -97,6 +111,9 @@ bool split(const std::string& line, std::vector<std::string>& words, std::string
 
 std::string where(int line) { return "script:" + std::to_string(line) + ": "; }
 
+// A label may show text typed from a script, which need not be valid UTF-8: such bytes print as U+FFFD.
+std::string jsonLine(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
 }  // namespace
 
 std::function<bool(float, float, float, float)>& placeBallHandler() {
@@ -130,14 +147,14 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
         }
         for (std::size_t a = 0; a < spec.args.size(); ++a) {
             const std::string& w = words[a + 1];
-            long l;
+            int n;
             float f;
             Key k;
             bool ok = true;
             std::string expected;
             switch (spec.args[a]) {
-                case Arg::Int: ok = toInt(w, l) && l >= 0; expected = "a whole number"; break;
-                case Arg::Float: ok = toFloat(w, f); expected = "a number"; break;
+                case Arg::Int: ok = toCount(w, n); expected = "a whole number from 0 to 2147483647"; break;
+                case Arg::Float: ok = toFiniteFloat(w, f); expected = "a finite number"; break;
                 case Arg::Text: break;
                 case Arg::Type: ok = w == "int" || w == "float" || w == "string"; expected = "int, float or string"; break;
                 case Arg::KeyName:
@@ -165,13 +182,18 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
 }
 
 bool loadScript(const std::string& path, Script& script, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "the script \"" + path + "\" is a folder, not a file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::stringstream buffer;
+    if (in) buffer << in.rdbuf();
+    if (!in || in.bad()) {
         error = "cannot read the script \"" + path + "\"";
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
     return parseScript(buffer.str(), script, error);
 }
 
@@ -195,20 +217,24 @@ int runScript(const Script& script, const ScriptHost& host, std::string& error) 
             toFloat(a[i], f);
             return f;
         };
+        auto count = [&](std::size_t i) {
+            int n = 0;
+            toCount(a[i], n);
+            return n;
+        };
         auto findActive = [&](const std::string& path) -> SceneObject* {
             return scene ? scene->find(path) : nullptr;
         };
         if (c == "scene") {
-            int index = static_cast<int>(number(0));
+            int index = count(0);
             if (!engine().hasScene(index)) return fail(line, "no scene with build index " + a[0]);
             engine().loadSceneNow(index);
         } else if (c == "wait") {
-            long frames = static_cast<long>(number(0));
-            for (long i = 0; i < frames; ++i) host.frame();
+            for (int i = 0, frames = count(0); i < frames; ++i) host.frame();
         } else if (c == "press" || c == "release") {
-            input().queuePointer(static_cast<int>(number(0)), {number(1), number(2)}, c == "press");
+            input().queuePointer(count(0), {number(1), number(2)}, c == "press");
         } else if (c == "move") {
-            input().queuePointerMove(static_cast<int>(number(0)), {number(1), number(2)});
+            input().queuePointerMove(count(0), {number(1), number(2)});
         } else if (c == "tap") {
             tapAt({number(0), number(1)});
         } else if (c == "click" || c == "click-text") {
@@ -261,9 +287,9 @@ int runScript(const Script& script, const ScriptHost& host, std::string& error) 
         } else if (c == "app-pause" || c == "app-resume") {
             engine().notifyAppPaused(c == "app-pause");
         } else if (c == "dump") {
-            host.output(dumpState().dump());
+            host.output(jsonLine(dumpState()));
         } else if (c == "tree") {
-            for (auto& j : dumpTree()) host.output(j.dump());
+            for (auto& j : dumpTree()) host.output(jsonLine(j));
         } else if (c == "screenshot") {
             if (!host.screenshot || !host.screenshot(a[0]))
                 return fail(line, "screenshot: no frame to write (a headless run presents none; in a window, wait a frame first)");

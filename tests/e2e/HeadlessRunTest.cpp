@@ -21,6 +21,9 @@ TEST(HeadlessRun, BadCommandLinesStopWithAClearMessage) {
         {{"--frames", "ten"}, "--frames needs a whole number"},
         {{"--seed", "-3"}, "--seed needs a whole number"},
         {{"--headless", "--script", "/nonexistent/korvalo.script"}, "cannot read the script"},
+        {{"--headless", "--script", "/tmp"}, "the script \"/tmp\" is a folder, not a file"},
+        {{"--headless", "--script", ""}, "--script needs a path, not an empty text"},
+        {{"--headless", "--settings", ""}, "--settings needs a path, not an empty text"},
     };
     for (const Case& c : cases) {
         auto r = runGame(c.args);
@@ -48,6 +51,10 @@ TEST(HeadlessRun, ABadScriptLineReportsItsLineNumber) {
         {"type \"unclosed\n", "script:1: a quoted argument has no closing quote"},
         {"wait 1\nclick-text \"NO SUCH BUTTON\"\n", "script:2: no active button reads \"NO SUCH BUTTON\""},
         {"set-setting int volume loud\n", "script:1: set-setting: \"loud\" is not a int"},
+        {"wait 1\nscene 3000000000\n", "script:2: scene: \"3000000000\" is not a whole number from 0 to 2147483647"},
+        {"press 3000000000 1 1\n", "script:1: press: \"3000000000\" is not a whole number"},
+        {"place-ball nan 0 0 0\n", "script:1: place-ball: \"nan\" is not a finite number"},
+        {"tap 10 inf\n", "script:1: tap: \"inf\" is not a finite number"},
     };
     for (const Case& c : cases) {
         dir.write("s.script", c.script);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,6 +32,19 @@ std::string capture(const std::vector<std::string>& args, const std::vector<std:
     return s.str();
 }
 
+// Whether the game wrote that text to its log file before it ended. Checks the file as the game writes it.
+bool logSays(int pid, const std::string& logFile, const std::string& text) {
+    for (;;) {
+        bool ended = waitpid(pid, nullptr, WNOHANG) != 0;  // then no more lines will come
+        std::ifstream in(logFile);
+        std::stringstream s;
+        s << in.rdbuf();
+        if (s.str().find(text) != std::string::npos) return true;
+        if (ended) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 bool onPath(const std::string& tool) {
     for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
         if (access((std::string(dir) + "/" + tool).c_str(), X_OK) == 0) return true;
@@ -53,7 +67,7 @@ TEST(RealWindow, AMouseClickOnContinueStartsPlayAndTheScreenshotShowsThePitch) {
     dir.write("settings.json", test::kFastRestartSettings);
     dir.write("s.script", "wait 420\ndump\nscreenshot " + dir.file("shot.png") + "\nquit\n");
     int game = test::startProcess({KORVALO_BINARY, "--settings", dir.file("settings.json"), "--script", dir.file("s.script")},
-                                  env, dir.file("out.txt"));
+                                  env, dir.file("out.txt"), dir.file("err.txt"));
     ASSERT_GT(game, 0);
 
     // The window's centre is the canvas centre, where the continue button waits.
@@ -69,19 +83,22 @@ TEST(RealWindow, AMouseClickOnContinueStartsPlayAndTheScreenshotShowsThePitch) {
         if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
     }
     ASSERT_GT(width, 0);
-    // The match may still be loading on a slow machine: click a few times (once play runs, the button is gone
-    // and a click only lifts a flipper).
-    for (int i = 0; i < 5; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        capture({"xdotool", "mousemove", "--window", id, std::to_string(width / 2), std::to_string(height / 2),
-                 "click", "1"},
-                env, dir.file("click.txt"));
-    }
+    // The click goes in once the match shows on the screen, however long a slow or sanitised build takes to
+    // get there; the game says so in its log.
+    ASSERT_TRUE(logSays(game, dir.file("err.txt"), "scene 2: first frame presented")) << "the match never showed";
+    capture({"xdotool", "mousemove", "--window", id, std::to_string(width / 2), std::to_string(height / 2),
+             "click", "1"},
+            env, dir.file("click.txt"));
 
     int code = test::waitProcess(game);
     kill(xvfb, SIGTERM);
     test::waitProcess(xvfb);
-    ASSERT_EQ(code, 0);
+    ASSERT_EQ(code, 0) << [&] {
+        std::ifstream err(dir.file("err.txt"));
+        std::stringstream s;
+        s << err.rdbuf();
+        return s.str();
+    }();
     std::ifstream out(dir.file("out.txt"));
     std::string dumpLine;
     std::getline(out, dumpLine);

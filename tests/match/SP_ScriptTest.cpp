@@ -57,6 +57,28 @@ TEST(SP_Script, FirstTapSpawnsADressedBallAtASpawnPointAndLetsTimeRun) {
     EXPECT_FALSE(light.visible);
 }
 
+TEST(SP_Script, BallsEnterAtBothSpawnPoints) {
+    MatchScene m;
+    const Vec3 first = m.sp->spawnPositions[0]->transform().position();
+    const Vec3 second = m.sp->spawnPositions[1]->transform().position();
+    ASSERT_NE(first, second);
+    int atFirst = 0, atSecond = 0;
+    for (int kickOff = 0; kickOff < 40; ++kickOff) {
+        m.tapContinue();
+        ASSERT_TRUE(SP_Script::ball);
+        Vec3 at = SP_Script::ball->object().transform().position();
+        atFirst += at == first;
+        atSecond += at == second;
+        // Lost past the flippers: the continue button shows again for the next kick-off.
+        SP_Script::ball->setPosition({0.2f, -8.7f});
+        SP_Script::ball->setVelocity({0, -20});
+        ASSERT_TRUE(m.runUntil([] { return !SP_Script::ball; }, 30));
+    }
+    EXPECT_EQ(atFirst + atSecond, 40);
+    EXPECT_GE(atFirst, 5);
+    EXPECT_GE(atSecond, 5);
+}
+
 TEST(SP_Script, TapWithABallInPlaySpawnsNothingAndOnlyRestoresTimeAndSound) {
     MatchScene m;
     m.tapContinue();

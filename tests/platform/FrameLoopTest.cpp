@@ -226,3 +226,60 @@ TEST(FrameLoop, ASchedulePausedWithItsObjectDoesNotCatchUpInABurst) {
 
 }  // namespace
 }  // namespace korvalo
+
+namespace korvalo {
+namespace {
+
+// Each call of its repeating schedule schedules a batch of one-shot calls, which grows the list of schedules
+// while it is being run.
+class Spawner : public Component {
+    K_COMPONENT(Spawner)
+    int repeats = 0;
+    int oneShots = 0;
+    void onStart() override {
+        invokeRepeating(
+            [this] {
+                ++repeats;
+                for (int i = 0; i < 50; ++i) invokeRepeating([this] { ++oneShots; }, 0.05, 0);
+            },
+            0.1, 0.1);
+    }
+};
+
+TEST(FrameLoop, ASchedulesActionMayScheduleMore) {
+    test::HeadlessEngine e;
+    Spawner* spawner = e.load([](Scene& s) { s.create("spawner").addComponent<Spawner>(); })
+                           .find("spawner")
+                           ->getComponent<Spawner>();
+    e.frames(60);  // one second: ten calls, each followed by its fifty one-shots 0.05 s later
+    EXPECT_EQ(spawner->repeats, 10);
+    EXPECT_EQ(spawner->oneShots, 9 * 50);
+    e.frames(6);
+    EXPECT_EQ(spawner->repeats, 11);
+    EXPECT_EQ(spawner->oneShots, 10 * 50);
+}
+
+int g_steps = 0;
+
+class StepCounter : public Component {
+    K_COMPONENT(StepCounter)
+    void onPhysicsStep() override { ++g_steps; }
+};
+
+TEST(FrameLoop, ALongFrameIsABriefSlowDownNotABurstOfCatchUpSteps) {
+    test::HeadlessEngine e;
+    e.load([](Scene& s) { s.create("counter").addComponent<StepCounter>(); });
+    e.frames(10);
+    g_steps = 0;
+    e.frames(1, 2.0);  // the process stalled for two seconds
+    EXPECT_LE(g_steps, 8) << "a frame runs at most eight physics steps";
+    EXPECT_GT(g_steps, 0);
+    // The steps that did not fit are dropped: the frames after it run at the normal two steps a frame.
+    g_steps = 0;
+    e.frames(30);
+    EXPECT_GE(g_steps, 60);
+    EXPECT_LE(g_steps, 61);
+}
+
+}  // namespace
+}  // namespace korvalo

@@ -172,6 +172,18 @@ TEST_F(SettingsStoreTest, SaveInterruptedBeforeRenameLeavesTheOldFileWhole) {
     EXPECT_EQ(reopened().getInt("openLevels"), 3);
 }
 
+TEST_F(SettingsStoreTest, AFailedSaveLeavesNoTemporaryFileBehind) {
+    SettingsStore store;
+    store.open(path);
+    fs::create_directory(path);  // something took the file's place after the start: the rename must fail
+    store.setInt("openLevels", 2);
+    EXPECT_FALSE(store.save());
+    EXPECT_TRUE(filesWith(".tmp-").empty());
+    EXPECT_TRUE(fs::is_directory(path));
+    ASSERT_EQ(loggedErrorCount(), 1);
+    EXPECT_NE(recentLogLines().back().find("could not save " + path), std::string::npos);
+}
+
 TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideLoggedAndDefaultsLoad) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"cut short", R"({"version": 1, "values": {"openLevels": {"int": 3)"},

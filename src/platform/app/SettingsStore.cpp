@@ -1,6 +1,8 @@
 #include "platform/app/SettingsStore.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +15,7 @@
 #include <limits>
 
 #include "platform/core/Log.h"
+#include "platform/core/ValidUtf8.h"
 
 namespace korvalo {
 
@@ -27,44 +30,25 @@ constexpr int kFormatVersion = 1;
 
 std::string errnoText() { return std::strerror(errno); }
 
-// Length of the valid UTF-8 sequence at s[i], or 0 when it is malformed (overlong, surrogate, above
-// U+10FFFF).
-size_t utf8SequenceLength(const std::string& s, size_t i) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char lead = byte(i);
-    if (lead < 0x80) return 1;
-    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || i + length > s.size()) return 0;
-    for (size_t k = 1; k < length; ++k)
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    unsigned char second = byte(i + 1);
-    if (lead == 0xE0 && second < 0xA0) return 0;  // overlong
-    if (lead == 0xED && second > 0x9F) return 0;  // UTF-16 surrogate
-    if (lead == 0xF0 && second < 0x90) return 0;  // overlong
-    if (lead == 0xF4 && second > 0x8F) return 0;  // above U+10FFFF
-    return length;
-}
-
 // The file is JSON, which holds only UTF-8 text: each malformed byte becomes U+FFFD when it is stored, so
 // that what the game reads back before and after a restart is the same.
-std::string validUtf8(const std::string& text, const char* what) {
-    std::string out;
+std::string storedUtf8(const std::string& text, const char* what) {
     bool replaced = false;
-    for (size_t i = 0; i < text.size();) {
-        size_t length = utf8SequenceLength(text, i);
-        if (length == 0) {
-            out += "\xEF\xBF\xBD";
-            replaced = true;
-            ++i;
-        } else {
-            out.append(text, i, length);
-            i += length;
-        }
-    }
+    std::string out = validUtf8(text, replaced);
     if (replaced)
         logError(std::string("settings: ") + what + " is not valid UTF-8; stored with U+FFFD in place");
     return out;
 }
+
+// Deeper than any settings file the game writes (three levels), shallow enough that nothing that walks the
+// parsed document runs out of stack.
+constexpr int kMaxNesting = 32;
+
+struct TooDeep {};
+
+// A float beyond this reads as infinity rather than rounding to the largest float: half-way between the
+// largest float and 2^128.
+constexpr double kFloatLimit = 0x1.ffffffp127;
 
 json floatToJson(float value) {
     if (std::isnan(value)) return "nan";
@@ -83,7 +67,9 @@ json floatToJson(float value) {
 
 bool floatFromJson(const json& j, float& out) {
     if (j.is_number()) {
-        out = static_cast<float>(j.get<double>());
+        double wide = j.get<double>();
+        if (!(std::fabs(wide) < kFloatLimit)) return false;
+        out = static_cast<float>(wide);
         return true;
     }
     if (!j.is_string()) return false;
@@ -125,10 +111,17 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-// Reads the whole file; false with errno set when it cannot be opened or read.
-bool readAll(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Reads the whole file, which must still be the regular file that was examined: O_NONBLOCK keeps a FIFO put
+// there since from blocking the start, O_NOFOLLOW refuses a symbolic link. False with errno set otherwise.
+bool readRegularFile(const std::string& path, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return false;
+    }
     char buffer[8192];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -146,15 +139,65 @@ bool readAll(const std::string& path, std::string& out) {
     return true;
 }
 
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// A path for a log line: a very long one is cut in the middle.
+std::string shown(const std::string& path) {
+    constexpr size_t kEnds = 60;
+    if (path.size() <= 3 * kEnds) return path;
+    return path.substr(0, kEnds) + "..." + path.substr(path.size() - kEnds) + " (" +
+           std::to_string(path.size()) + " bytes)";
+}
+
 }  // namespace
 
 void SettingsStore::open(const std::string& path) {
     path_ = path;
     values_.clear();
     lastSaveFailure_.clear();
+    refusal_.clear();
+    if (path_.size() >= PATH_MAX) {
+        refuse("is longer than the system allows (at most " + std::to_string(PATH_MAX - 1) + " bytes)");
+        return;
+    }
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // A link to a settings file kept elsewhere is read and saved through: the file it points to is
+        // the one replaced, and the link stays.
+        char* target = ::realpath(path_.c_str(), nullptr);
+        if (!target) {
+            refuse("is a symbolic link to nothing that can be opened (" + errnoText() + ")");
+            return;
+        }
+        path_ = target;
+        std::free(target);
+    }
+    if (::lstat(path_.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {  // no file there yet: a first launch
+            removeLeftovers();
+            return;
+        }
+        refuse(errno == ENAMETOOLONG ? "is longer than the system allows (" + errnoText() + ")"
+                                     : "cannot be examined (" + errnoText() + ")");
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        refuse(std::string("is ") + kindOf(st.st_mode) + ", not a settings file");
+        return;
+    }
+    removeLeftovers();
     std::string text;
-    if (!readAll(path, text)) {
-        if (errno == ENOENT || errno == ENOTDIR) return;  // no file there yet: a first launch
+    if (!readRegularFile(path_, text)) {
+        if (errno == EINVAL || errno == ELOOP) {
+            refuse("changed into something other than a regular file while it was opened");
+            return;
+        }
         setAside("cannot be read (" + errnoText() + ")");
         return;
     }
@@ -165,11 +208,41 @@ void SettingsStore::open(const std::string& path) {
     }
 }
 
+void SettingsStore::refuse(const std::string& why) {
+    refusal_ = "it " + why;
+    lastSaveFailure_ = refusal_;  // said once here; the saves that follow fail without repeating it
+    logError("settings: " + shown(path_) + " " + why + "; left it alone and started with defaults, which will "
+             "not be saved");
+}
+
+void SettingsStore::removeLeftovers() {
+    // A save killed between writing its temporary file and the rename leaves "<name>.tmp-XXXXXX" behind.
+    fs::path file(path_);
+    fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const std::string prefix = file.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code kindError;
+        if (!fs::is_regular_file(it->symlink_status(kindError)) || kindError) continue;
+        if (::unlink(it->path().c_str()) == 0)
+            logInfo("settings: removed " + it->path().string() + ", left behind by a save that did not finish");
+    }
+}
+
 bool SettingsStore::load(const std::string& text, std::string& fault) {
     json root;
     try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
+        root = json::parse(text, [](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxNesting) throw TooDeep{};
+            return true;
+        });
+    } catch (const TooDeep&) {
+        fault = "is nested deeper than " + std::to_string(kMaxNesting) + " levels";
+        return false;
+    } catch (const json::exception& e) {
+        // Bad syntax, and numbers beyond the range of a double.
         fault = std::string("is not valid JSON: ") + e.what();
         return false;
     }
@@ -194,7 +267,9 @@ bool SettingsStore::load(const std::string& text, std::string& fault) {
         };
         if (!entry.is_object() || entry.size() != 1)
             return bad("expected one of {\"int\": N}, {\"float\": X}, {\"string\": S}");
-        const auto& [type, value] = *entry.items().begin();
+        auto member = entry.begin();
+        const std::string& type = member.key();
+        const json& value = member.value();
         if (type == "int") {
             if (!value.is_number_integer()) return bad("int value is not a whole number");
             // Non-negative numbers parse as unsigned 64-bit, negative ones as signed.
@@ -207,7 +282,7 @@ bool SettingsStore::load(const std::string& text, std::string& fault) {
         } else if (type == "float") {
             float f = 0;
             if (!floatFromJson(value, f))
-                return bad("float value is not a number, \"nan\", \"inf\" or \"-inf\"");
+                return bad("float value is not a number in the 32-bit range, \"nan\", \"inf\" or \"-inf\"");
             values_[key] = f;
         } else if (type == "string") {
             if (!value.is_string()) return bad("string value is not a string");
@@ -221,7 +296,8 @@ bool SettingsStore::load(const std::string& text, std::string& fault) {
 
 void SettingsStore::setAside(const std::string& fault) {
     std::string aside = path_ + ".damaged-" + timestamp();
-    for (int n = 1; fs::exists(fs::symlink_status(aside)); ++n)
+    struct stat st {};
+    for (int n = 1; ::lstat(aside.c_str(), &st) == 0; ++n)
         aside = path_ + ".damaged-" + timestamp() + "-" + std::to_string(n);
     if (::rename(path_.c_str(), aside.c_str()) == 0) {
         logError("settings: " + path_ + " " + fault + "; kept it as " + aside + " and started with defaults");
@@ -232,8 +308,8 @@ void SettingsStore::setAside(const std::string& fault) {
 }
 
 void SettingsStore::set(const std::string& key, Value value) {
-    if (auto s = std::get_if<std::string>(&value)) *s = validUtf8(*s, "a string value");
-    values_[validUtf8(key, "a key")] = std::move(value);
+    if (auto s = std::get_if<std::string>(&value)) *s = storedUtf8(*s, "a string value");
+    values_[storedUtf8(key, "a key")] = std::move(value);
 }
 
 void SettingsStore::setInt(const std::string& key, std::int32_t value) { set(key, value); }
@@ -286,6 +362,7 @@ bool SettingsStore::reportSaveFailure(const std::string& reason) {
 
 bool SettingsStore::save() {
     if (path_.empty()) return reportSaveFailure("the store was never opened on a file");
+    if (!refusal_.empty()) return reportSaveFailure(refusal_);
     json entries = json::object();
     static const char* const kTypeNames[] = {"int", "float", "string"};
     for (const auto& [key, value] : values_) entries[key] = {{kTypeNames[value.index()], valueToJson(value)}};

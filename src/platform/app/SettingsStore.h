@@ -16,9 +16,12 @@ class SettingsStore {
   public:
     using Value = std::variant<std::int32_t, float, std::string>;
 
-    // Loads the file at path (absent: an empty store, as on a first launch). A file that cannot be read or
-    // parsed is renamed to "<path>.damaged-<timestamp>", one error names both paths and the fault, and the
-    // store starts empty. Later saves go to path.
+    // Loads the file at path (absent: an empty store, as on a first launch) and removes temporary files that
+    // an unfinished save left beside it. A file that cannot be read or parsed is renamed to
+    // "<path>.damaged-<timestamp>", one error names both paths and the fault, and the store starts empty.
+    // Later saves go to path (through a symbolic link, to the file it points to). Anything there that is not
+    // a regular file (a folder, FIFO, device, a link to nothing) or a path the system cannot open is left
+    // alone: one error says so, the store starts empty and save() writes nothing.
     void open(const std::string& path);
     // The file that save() writes; empty before open().
     const std::string& path() const { return path_; }
@@ -61,9 +64,12 @@ class SettingsStore {
     void set(const std::string& key, Value value);
     bool load(const std::string& text, std::string& fault);
     void setAside(const std::string& fault);
+    void refuse(const std::string& why);
+    void removeLeftovers();
     bool reportSaveFailure(const std::string& reason);
 
     std::string path_;
+    std::string refusal_;  // why the file at path_ is left alone; empty when saves may replace it
     std::map<std::string, Value> values_;
     std::string
         lastSaveFailure_;  // empty while saves succeed; repeats of the same failure are not logged again

@@ -157,8 +157,7 @@ void Engine::cancelSchedules(const Component* owner) {
 void Engine::runSchedules() {
     std::size_t count = schedules_.size();
     for (std::size_t i = 0; i < count && i < schedules_.size(); ++i) {
-        // Copy out: an action may add schedules and move the vector.
-        for (int guard = 0; guard < 100; ++guard) {
+        for (int guard = 0; guard < 100 && i < schedules_.size(); ++guard) {
             Schedule& s = schedules_[i];
             if (s.cancelled || (s.life && !s.life->alive)) {
                 s.cancelled = true;
@@ -171,11 +170,13 @@ void Engine::runSchedules() {
                 while (time_.gameTime + kClockSlack >= s.next) s.next += s.rate;
                 break;
             }
+            // Copy out first: the action may add schedules, which moves the vector and every entry in it.
             std::function<void()> action = s.action;
-            if (s.rate > 0) s.next += s.rate;
+            const bool repeats = s.rate > 0;
+            if (repeats) s.next += s.rate;
             else s.cancelled = true;
             action();
-            if (s.rate <= 0) break;
+            if (!repeats) break;
         }
     }
     std::erase_if(schedules_, [](const Schedule& s) { return s.cancelled; });

@@ -4,6 +4,8 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/core/ValidUtf8.h"
+
 namespace korvalo {
 namespace {
 
@@ -25,7 +27,10 @@ LogState& state() {
 
 void logLine(LogLevel level, const std::string& message) {
     LogState& s = state();
-    std::string line = (level == LogLevel::Error ? "error: " : "info: ") + message;
+    // A message may quote a damaged file or a player's text; the ring is dumped as JSON, which holds only
+    // valid UTF-8.
+    bool replaced = false;
+    std::string line = (level == LogLevel::Error ? "error: " : "info: ") + validUtf8(message, replaced);
     std::lock_guard lock(s.mutex);
     if (s.toStderr) std::fprintf(stderr, "%s\n", line.c_str());
     if (level == LogLevel::Error) ++s.errors;

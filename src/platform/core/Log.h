@@ -12,7 +12,8 @@ void logInfo(const std::string& message);
 void logError(const std::string& message);
 void logLine(LogLevel level, const std::string& message);
 
-// The most recent lines, oldest first, each prefixed "info: " or "error: "; at most 200 are kept.
+// The most recent lines, oldest first, each prefixed "info: " or "error: "; at most 200 are kept. Lines are
+// valid UTF-8: each malformed byte of a message is kept as U+FFFD.
 std::vector<std::string> recentLogLines();
 // Number of error lines logged since the start of the run (or the last clearLogRing()).
 int loggedErrorCount();

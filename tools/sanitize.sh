@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the game and its tests with AddressSanitizer and UndefinedBehaviorSanitizer (GCC) into build-asan,
+# runs the whole suite there, then a headless bot match of five minutes of game time. Any sanitizer report
+# fails the run. Usage: tools/sanitize.sh [build folder] [ctest arguments...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir="${1:-build-asan}"
+shift || true
+# -O1 with line tables only builds in half the time of -O2 -g and still gives every report its file and line.
+# GCC's maybe-uninitialized check guesses wrong in instrumented standard-library code (std::regex), so it is
+# left to the plain build.
+flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -Wno-maybe-uninitialized"
+werror=OFF
+[[ -n "${CI:-}" ]] && werror=ON
+if [[ ! -f "$dir/CMakeCache.txt" ]]; then
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALO_WERROR=$werror -DKORVALO_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+fi
+cmake --build "$dir" -j "$(nproc)"
+
+# Leaks inside system libraries are theirs, not ours: the file says why each entry is there.
+export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Under Xvfb the GPU renderer is Mesa's GL driver, which is unloaded at exit with blocks that only its own
+# globals still point at: the leak check then reports them with no library name to suppress them by. Real
+# windows in this run draw with SDL's software renderer instead; the plain suite keeps the GPU one.
+export SDL_RENDER_DRIVER=software
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+
+# A bot plays the match for 21600 frames (six minutes at 60 frames per second; the clock stands still for a
+# moment after each lost ball, so this is more than five minutes of game time).
+log="$dir/autoplay.err"
+rm -f "$dir"/autoplay-settings.json*  # every run starts as a first launch
+status=0
+"$dir/korvalo2" --headless --autoplay --frames 21600 --settings "$dir/autoplay-settings.json" \
+  >/dev/null 2>"$log" || status=$?
+if [[ $status -ne 0 ]] || grep -qE "Sanitizer|runtime error:" "$log"; then
+  echo "sanitised bot match failed (exit code $status):" >&2
+  cat "$log" >&2
+  exit 1
+fi
+echo "sanitised bot match: 21600 frames, no report"
