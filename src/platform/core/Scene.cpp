@@ -74,11 +74,13 @@ void Scene::objectAdded(SceneObject& object) {
     forSubtree(object, false, [&](SceneObject& o) {
         for (auto& c : o.components()) components_.push_back(c.get());
     });
+    ++componentsVersion_;
     if (object.activeInHierarchy()) activate(object);
 }
 
 void Scene::componentAdded(Component& component) {
     components_.push_back(&component);
+    ++componentsVersion_;
     if (component.object().activeInHierarchy()) createComponent(component);
 }
 
@@ -175,6 +177,7 @@ void Scene::removeDestroyed() {
                     if (c->created_) c->onDestroy();
             });
         std::erase_if(components_, [](Component* c) { return !c->life_->alive; });
+        ++componentsVersion_;
         for (SceneObject* object : batch) {
             // A descendant of an object in the same batch goes with its ancestor.
             bool ancestorGone = false;

@@ -2,6 +2,7 @@
 // A running scene: the single owner of its objects. It calls the components' life-cycle hooks in the order the
 // objects and components were added, and removes destroyed objects at the end of the frame.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,12 +48,20 @@ public:
     SceneObject* findWithTag(const std::string& tag) const;
     std::vector<SceneObject*> findAllWithTag(const std::string& tag) const;
     // Components of this type on active objects, in the order they were added.
+    // The scene remembers which components are of each type asked for, until components come or go, so a
+    // look-up every frame (key bindings, the bot) costs a walk over those only.
     template <class T>
     std::vector<T*> findObjectsOfType() const {
+        TypeList& list = typeLists_[std::type_index(typeid(T))];
+        if (list.version != componentsVersion_) {
+            list.components.clear();
+            for (Component* c : components_)
+                if (dynamic_cast<T*>(c)) list.components.push_back(c);
+            list.version = componentsVersion_;
+        }
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && c->life()->alive && c->object().activeInHierarchy())
-                out.push_back(t);
+        for (Component* c : list.components)
+            if (c->life()->alive && c->object().activeInHierarchy()) out.push_back(dynamic_cast<T*>(c));
         return out;
     }
     template <class T>
@@ -105,6 +114,12 @@ private:
     bool building_ = false;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // creation order
+    std::uint64_t componentsVersion_ = 1;  // moves on whenever components_ changes
+    struct TypeList {
+        std::uint64_t version = 0;
+        std::vector<Component*> components;
+    };
+    mutable std::unordered_map<std::type_index, TypeList> typeLists_;
     std::vector<Component*> deferredCreates_;
     std::vector<SceneObject*> pendingDestroy_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
