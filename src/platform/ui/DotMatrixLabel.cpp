@@ -259,10 +259,18 @@ DotText layoutDots(std::string_view text) {
     return out;
 }
 
+const DotText& DotMatrixLabel::dots() const {
+    if (!hasLayout_ || laidOut_ != text) {
+        laidOut_ = text;
+        dots_ = layoutDots(stripMarkup(text));
+        hasLayout_ = true;
+    }
+    return dots_;
+}
+
 float DotMatrixLabel::preferredWidth() const {
     const UiRect* rect = object().getComponent<UiRect>();
-    const float columns = static_cast<float>(layoutDots(stripMarkup(text)).columns);
-    return columns * dotPitch / (rect ? rect->frameUnit() : 1.0f);
+    return static_cast<float>(dots().columns) * dotPitch / (rect ? rect->frameUnit() : 1.0f);
 }
 
 }  // namespace korvalo

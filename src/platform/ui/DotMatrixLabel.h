@@ -5,6 +5,7 @@
 // punctuation; any other character is sampled from the plain font onto the same grid.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,13 @@ class DotMatrixLabel : public TextLabel {
 
     // The dots' width in the units of the label's own anchored position.
     float preferredWidth() const override;
+    // The text in dots, laid out again only when the text has changed.
+    const DotText& dots() const;
+
+  private:
+    mutable std::string laidOut_;
+    mutable DotText dots_;
+    mutable bool hasLayout_ = false;
 };
 
 }  // namespace korvalo

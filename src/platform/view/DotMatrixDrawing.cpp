@@ -26,7 +26,7 @@ void drawDotMatrix(DrawContext& dc, const Component& component, const UiBox& box
     const auto& label = static_cast<const DotMatrixLabel&>(component);
     const float pitch = label.dotPitch;
     if (!(label.color.a > 0) || !(pitch > 0)) return;
-    const DotText text = layoutDots(stripMarkup(label.text));
+    const DotText& text = label.dots();
     if (text.dots.empty()) return;
 
     // The text's ink (without the blank column after its last character) is aligned in the rectangle, then
