@@ -29,9 +29,16 @@ void LED_board::onFrame() {
 Routine LED_board::GoalText() {
     moveEnabled = false;
     if (rt) rt->anchoredPosition = goalPoint;
-    if (teamNameText) teamNameText->text = LS::goalText;
+    // The goal text stands centred in the rectangle at the goal point; the names scroll by their left end.
+    if (teamNameText) {
+        teamNameText->text = LS::goalText;
+        teamNameText->alignment = TextAlign::MiddleCenter;
+    }
     co_await wait_game_seconds(2.5);
-    if (teamNameText) teamNameText->text = HelloScript_SP::teamNameTextForBoard;
+    if (teamNameText) {
+        teamNameText->text = HelloScript_SP::teamNameTextForBoard;
+        teamNameText->alignment = TextAlign::MiddleLeft;
+    }
     moveEnabled = true;
 }
 

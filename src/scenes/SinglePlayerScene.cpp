@@ -20,6 +20,7 @@
 #include "platform/app/KeyBinding.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/DotMatrixLabel.h"
 #include "platform/ui/UiRect.h"
 #include "scenes/Levels.h"
 #include "scenes/kit/MatchPanels.h"
@@ -348,6 +349,8 @@ void buildSinglePlayerScene(Scene& scene) {
     music.playOnStart = true;
     AudioSource& loop = addSound(scene.create("Ambience"), look.ambience, true);
     loop.playOnStart = true;
+    // Ambience stays under the play: a storm's thunder is loud in its clip, which the storm's lightning follows.
+    loop.volume = 0.25f;
     ptcs.musicSource = music;
     ptcs.loopSoundSource = loop;
     ptcs.shootSound = addSound(scene.create("KickSound"), "kick1");
@@ -403,12 +406,13 @@ void buildSinglePlayerScene(Scene& scene) {
     addRect(board, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {576, 96});
     board.addComponent<UiImage>().picture = "led_board.svg";
     const Color ledAmber = Color::rgba8(255, 176, 40);
+    // Lettered in the LEDs of the board's art, which lie on a grid of this pitch from the canvas's corner.
+    constexpr float kLedDot = 6;
     auto scoreLabel = [&](const char* name, float left) -> TextLabel& {
         SceneObject& o = scene.create(name, &board);
         addRect(o, {0, 0}, {0, 0}, {0, 0}, {left, 12}, {72, 72});
-        auto& label = o.addComponent<TextLabel>();
+        auto& label = o.addComponent<DotMatrixLabel>();
         label.text = "0";
-        label.fontSize = 56;
         label.color = ledAmber;
         return label;
     };
@@ -416,22 +420,32 @@ void buildSinglePlayerScene(Scene& scene) {
     sp.scoreTextOp = scoreLabel("ScoreOpponent", 492);
     SceneObject& window = scene.create("Window", &board);
     addRect(window, {0, 0}, {0, 0}, {0, 0}, {96, 12}, {384, 72});
-    window.getComponent<UiRect>()->clipsChildren = true;  // the scrolling names stay inside the window
+    UiRect& windowRect = *window.getComponent<UiRect>();
+    windowRect.clipsChildren = true;  // the scrolling names stay inside the window
+    // The text measures in dots. Its frame is set so that the board's points fall where they belong: a pass
+    // starts with the text's left end on the window's right edge and ends once its last letter has left by the
+    // left edge (the text's right end, a blank dot after that letter, at x = 5); the text's middle line is the window's middle row; and the rectangle, centred on the
+    // window at the goal point, centres the goal text.
+    windowRect.childUnit = kLedDot;
+    const LED_board points;
+    const Vec2 windowDots{384 / kLedDot, 72 / kLedDot};
+    const Vec2 origin{points.startPoint.x - windowDots.x, points.startPoint.y - windowDots.y / 2};
+    const float goalBoxWidth = 2 * (origin.x + windowDots.x / 2 - points.goalPoint.x);
     SceneObject& text = scene.create("Text", &window);
-    addRect(text, {0, 0}, {0, 0}, {0, 0}, {68.2f, 7.71f}, {1200, 56});
+    const Vec2 anchor{-origin.x / windowDots.x, -origin.y / windowDots.y};
+    addRect(text, anchor, anchor, {0, 0.5f}, points.startPoint, {goalBoxWidth, windowDots.y});
     // Until the pre-match dialogue builds the caption on its confirm, the scene builds it the same way: the
     // stored team name, " -", and the current level's opponent in the stored language.
     LS::LangSwitch();
     HelloScript_SP::teamNameTextForBoard =
         settings::getOrDefault(settings::TeamName) + " -" + LS::teamNames[progress::currentLevel()];
-    auto& caption = text.addComponent<TextLabel>();
+    auto& caption = text.addComponent<DotMatrixLabel>();
     caption.text = HelloScript_SP::teamNameTextForBoard;
-    caption.fontSize = 44;
     caption.color = ledAmber;
     caption.alignment = TextAlign::MiddleLeft;
     caption.wrap = false;
     auto& led = text.addComponent<LED_board>();
-    led.speed = 90;
+    led.speed = 18;  // dots a second
     led.teamNameText = caption;
     goal.ledBoard = led;
 

@@ -16,7 +16,10 @@ TextStyle TextLabel::style(float wrapWidth) const {
     return s;
 }
 
-float TextLabel::preferredWidth() const { return korvalo::preferredWidth(text, style()); }
+float TextLabel::preferredWidth() const {
+    const UiRect* rect = object().getComponent<UiRect>();
+    return korvalo::preferredWidth(text, style()) / (rect ? rect->frameUnit() : 1.0f);
+}
 
 // A wrapping label is as tall as its text wrapped at its rectangle's width.
 float TextLabel::preferredHeight() const {

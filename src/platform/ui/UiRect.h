@@ -19,9 +19,14 @@ class UiRect : public Component {
     Vec2 size{100, 100};
     int sortingOrder = 0;   // among siblings' subtrees: higher draws later (on top)
     bool clipsChildren = false;  // children draw only inside this rectangle (a scrolling text's window)
+    // Canvas units per unit of the children's anchored positions and sizes: 1 keeps them in canvas units; the
+    // LED board's window measures its text in dots (6).
+    float childUnit = 1;
 
     // The rectangle on the canvas, through the parents' rectangles (the whole canvas at the top).
     CanvasRect canvasRect() const;
+    // Canvas units per unit of this rectangle's anchored position and size: its parent's childUnit.
+    float frameUnit() const;
 };
 
 // Fills the whole parent rectangle.

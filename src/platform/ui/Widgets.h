@@ -24,8 +24,9 @@ class TextLabel : public Component {
     bool bold = false;
     float lineSpacing = 1;
 
-    // Canvas units the text needs on one line per line break (no wrapping): longer text, wider.
-    float preferredWidth() const;
+    // Units of the label's own anchored position (canvas units unless its parent measures in others) the
+    // text needs on one line per line break (no wrapping): longer text, wider.
+    virtual float preferredWidth() const;
     float preferredHeight() const;
     // The style the renderer lays the text out with, wrapping at `wrapWidth` (0: no wrapping).
     TextStyle style(float wrapWidth = 0) const;

@@ -115,6 +115,7 @@ void registerUiDrawKinds(DrawKinds& kinds) {
     kinds.addUi<Toggle>({nullptr, 1, drawToggle});
     kinds.addUi<TextInput>({nullptr, 1, drawTextInput});
     kinds.addUi<TextLabel>({nullptr, 2, drawLabel});
+    registerDotMatrixDrawKind(kinds);
 }
 
 }  // namespace korvalo
