@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "match/SP_Script.h"
+#include "menus/MainMenuScript.h"
 #include "platform/core/Scene.h"
 
 namespace korvalo {
 
 void AutoplayBot::onFrame() {
+    if (passMainMenu()) return;
     if (!sp_) sp_ = object().scene()->findObjectOfType<SP_Script>();
     if (!sp_) return;
     SP_Script& sp = *sp_;
@@ -60,6 +62,31 @@ void AutoplayBot::work(SP_Script& sp, Side& side, bool left) {
         side.heldFor = 0;
         ++flicks_;
     }
+}
+
+}  // namespace korvalo
+
+namespace korvalo {
+
+// Passing the main menu. Like a player, the bot closes the open panels one by one (the options panel opens
+// by itself on a first launch), then presses "1  PLAYER" once; the menu's start routine loads the match.
+bool AutoplayBot::passMainMenu() {
+    auto* menu = object().scene()->findObjectOfType<MainMenuScript>();
+    if (!menu) return false;
+    if (startPressed_ || ++menuShownFor_ < menuDelay) return true;
+    menuShownFor_ = 0;
+    auto shown = [](const Ref<SceneObject>& panel) { return panel && panel->activeInHierarchy(); };
+    if (shown(menu->OptionsMenu) || shown(menu->AboutMenu) || shown(menu->Dialogue) ||
+        (menu->med && !menu->med->menuShown())) {
+        menu->AndroidBackButton();
+        return true;
+    }
+    if (!menu->startSP_ButtonText) return true;
+    if (auto* start = menu->startSP_ButtonText->object().parent()->getComponent<Button>()) {
+        startPressed_ = true;
+        start->click();
+    }
+    return true;
 }
 
 }  // namespace korvalo

@@ -1,6 +1,7 @@
 #include "app/Dump.h"
 
 #include "match/SP_Script.h"
+#include "menus/MainMenuScript.h"
 #include "platform/app/Application.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/core/Engine.h"
@@ -51,6 +52,16 @@ nlohmann::json dumpState() {
         d["sp"] = {{"playerScore", SP_Script::playerScore},
                    {"opponentsScore", SP_Script::opponentsScore},
                    {"turboBall", SP_Script::turboBall}};
+    }
+    // The main menu's panels.
+    if (MainMenuScript* mm = scene ? scene->findObjectOfType<MainMenuScript>() : nullptr) {
+        auto shown = [](const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); };
+        json& panels = d["panels"];
+        panels["options"] = shown(mm->OptionsMenu);
+        panels["dialogue"] = shown(mm->Dialogue);
+        panels["about"] = shown(mm->AboutMenu);
+        panels["mpLock"] = shown(mm->mpLock);
+        panels["hiddenMenu"] = mm->med && !mm->med->menuShown();
     }
     return d;
 }

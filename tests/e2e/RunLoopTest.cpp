@@ -24,11 +24,12 @@ std::vector<nlohmann::json> dumpsOf(const std::string& out) {
 
 TEST(RunLoop, AHeadlessScreenshotShowsThePitchAndTheRunEndsWithASummary) {
     test::TempDir dir;
-    auto r = runGame({"--headless", "--frames", "40", "--settings", dir.file("settings.json"), "--screenshot",
-                      dir.file("shot.png")});
+    // The bot passes the main menu, as a player would, and the run ends early in the match.
+    auto r = runGame({"--headless", "--autoplay", "--frames", "100", "--settings", dir.file("settings.json"),
+                      "--screenshot", dir.file("shot.png")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("korvalo2: 40 frames, 0.0 s of game time, scene 2, score 0:0"), std::string::npos)
-        << r.out;
+    EXPECT_EQ(r.out.rfind("korvalo2: 100 frames, ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(" s of game time, scene 2, score 0:0"), std::string::npos) << r.out;
     Image shot;
     ASSERT_TRUE(readPng(dir.file("shot.png"), shot));
     ASSERT_EQ(shot.width, 1080);
