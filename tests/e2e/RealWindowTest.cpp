@@ -50,7 +50,8 @@ TEST(RealWindow, AMouseClickOnContinueStartsPlayAndTheScreenshotShowsThePitch) {
     ASSERT_TRUE(std::filesystem::exists(socket)) << "Xvfb did not start";
 
     const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"};
-    // The player closes the options panel of a first launch and leaves the main menu for the match, whose continue button then waits for the mouse.
+    // The player closes the options panel of a first launch and leaves the main menu for the match, whose
+    // continue button then waits for the mouse.
     dir.write("s.script", "wait 60\nclick-text CONFIRM\nclick-text \"1  PLAYER\"\nwait 420\ndump\nscreenshot " + dir.file("shot.png") +
                               "\nquit\n");
     int game = test::startProcess({KORVALO_BINARY, "--settings", dir.file("settings.json"), "--script", dir.file("s.script")},

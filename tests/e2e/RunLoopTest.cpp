@@ -12,15 +12,8 @@
 namespace korvalo {
 namespace {
 
+using test::dumpsOf;
 using test::runGame;
-
-std::vector<nlohmann::json> dumpsOf(const std::string& out) {
-    std::vector<nlohmann::json> dumps;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line[0] == '{') dumps.push_back(nlohmann::json::parse(line));
-    return dumps;
-}
 
 TEST(RunLoop, AHeadlessScreenshotShowsThePitchAndTheRunEndsWithASummary) {
     test::TempDir dir;
