@@ -4,20 +4,23 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 
 #include "MatchSprites.h"
 #include "app/AutoplayBot.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/view/SceneDrawer.h"
-#include "platform/draw/SpriteRenderer.h"
+#include "platform/app/SettingsStore.h"
 #include "platform/backend/headless/HeadlessWindow.h"
 #include "platform/backend/sdl/SdlWindow.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/draw/SpriteRenderer.h"
 #include "platform/draw/Window.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
+#include "platform/view/SceneDrawer.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/SinglePlayerScene.h"
 
 namespace korvalo {
@@ -129,19 +132,17 @@ BENCHMARK(BM_DrawScene)
     ->Args({1, 1, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
-// The real single-player match with its ball in play, drawn at 1080 x 1920 with logic and physics running:
-// what a frame of the game costs on the software renderer.
-void BM_DrawSinglePlayerMatch(benchmark::State& state) {
+// Runs the scene that `build` makes with its logic and its drawing: `warmUp` frames first, with `prepare`
+// after the first of them, then one frame per iteration.
+void measureDrawnScene(benchmark::State& state, std::function<void(Scene&)> build, int warmUp,
+                       std::function<void(Scene&)> prepare = {}) {
     auto window = openBenchWindow(false);
     if (!window) {
         state.SkipWithError("no window");
         return;
     }
     engine().reset();
-    engine().registerScene(kBenchScene, {"bench", [](Scene& s) {
-                                             buildSinglePlayerScene(s);
-                                             s.create("Autoplay").addComponent<AutoplayBot>();
-                                         }, {}});
+    engine().registerScene(kBenchScene, {"bench", std::move(build), {}});
     engine().loadSceneNow(kBenchScene);
     PictureCache pictures;
     Renderer& renderer = window->renderer();
@@ -152,13 +153,45 @@ void BM_DrawSinglePlayerMatch(benchmark::State& state) {
         drawer.draw(*engine().scene(), camera, interpolation);
     };
     engine().hooks().present = [&] { renderer.present(); };
-    for (int i = 0; i < 120; ++i) engine().runFrame(1.0 / 60);  // the bot has served and the ball is in play
+    engine().runFrame(1.0 / 60);
+    if (prepare) prepare(*engine().scene());
+    for (int i = 1; i < warmUp; ++i) engine().runFrame(1.0 / 60);
     for (auto _ : state) engine().runFrame(1.0 / 60);
     state.SetLabel(std::string(renderer.name()) + ", " + std::to_string(renderer.drawCount()) + " quads");
     engine().hooks() = {};
     engine().reset();
 }
+
+// The real single-player match with its ball in play, drawn at 1080 x 1920 with logic and physics running:
+// what a frame of the game costs on the software renderer.
+void BM_DrawSinglePlayerMatch(benchmark::State& state) {
+    // After 120 frames the bot has served and the ball is in play.
+    measureDrawnScene(
+        state,
+        [](Scene& s) {
+            buildSinglePlayerScene(s);
+            s.create("Autoplay").addComponent<AutoplayBot>();
+        },
+        120);
+}
 BENCHMARK(BM_DrawSinglePlayerMatch)->Unit(benchmark::kMillisecond);
+
+// The main menu drawn at 1080 x 1920 on the software renderer with the menu's logic running. range(0): 0 is a
+// first launch, its options panel open over the backdrop and the buttons; 1 the plain menu with the yin-yang
+// held and spinning (a turned sprite redrawn every frame).
+void BM_DrawMainMenu(benchmark::State& state) {
+    const bool spinning = state.range(0) == 1;
+    settingsStore().open("/tmp/korvalo-bench-menu-settings.json");
+    settingsStore().deleteAll();
+    if (spinning) settingsStore().setString("OptionsToggle", "OFF");
+    measureDrawnScene(state, buildMainMenuScene, 10, [spinning](Scene& scene) {
+        if (!spinning) return;
+        if (SceneObject* hold = scene.find("Canvas/MM_elements/YinYangHold"))
+            hold->getComponent<PointerRegion>()->press(0);
+    });
+    settingsStore().deleteAll();
+}
+BENCHMARK(BM_DrawMainMenu)->ArgNames({"spinning"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvalo

@@ -21,12 +21,13 @@ game() { rm -f "$work/s.json"; "$build/korvalo2" --settings "$work/s.json" "$@" 
 menu=(); match_cold=(); match_warm=(); bare=(); cold_renders=0; warm_renders=0
 for ((i = 0; i < runs; i++)); do
   rm -rf "$XDG_CACHE_HOME"
-  out=$(game --frames 30)
+  # The bot passes the main menu to the match: half a second to close the options panel of a first launch,
+  # half a second more to press "1  PLAYER", then the 0.3 s start animation; the rest is the switch.
+  out=$(game --autoplay --frames 120)
   match_cold+=("$(first_frame "scene 2: " <<<"$out")")
   cold_renders=$(grep -c "Audio: rendered" <<<"$out" || true)
-  out=$(game --frames 30)
-  # The first frame of whichever scene shows first: with a warm cache the match is ready before the loader's.
-  menu+=("$(first_frame <<<"$out")")
+  out=$(game --autoplay --frames 120)
+  menu+=("$(first_frame "scene 1: " <<<"$out")")
   match_warm+=("$(first_frame "scene 2: " <<<"$out")")
   warm_renders=$(grep -c "Audio: rendered" <<<"$out" || true)
   bare+=("$("$build/korvalo_bare_window" 2>&1 | first_frame)")
@@ -39,9 +40,9 @@ b=$(printf '%s\n' "${bare[@]}" | median)
 row() { printf '%-46s %12s %12s %8s  %s\n' "$@"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1fx", a / b; else print "-" }'; }
 row "figure" "game" "peer" "ratio" "budget"
-row "cold start to the first frame (ms)" "$m" "$b" "$(ratio "$m" "$b")" "2x the peer"
-row "start to the match's first frame, warm (ms)" "$mw" "$b" "$(ratio "$mw" "$b")" "under 100 ms"
-row "start to the match's first frame, first run" "$mc" "$b" "$(ratio "$mc" "$b")" "under 300 ms"
+row "cold start to the main menu's first frame (ms)" "$m" "$b" "$(ratio "$m" "$b")" "2x the peer"
+row "start to the match via the menu, warm (ms)" "$mw" "$b" "$(ratio "$mw" "$b")" "less ~1.3 s in the menu"
+row "start to the match via the menu, first run" "$mc" "$b" "$(ratio "$mc" "$b")" "less ~1.3 s in the menu"
 row "sounds rendered: first run / second start" "$cold_renders / $warm_renders" "-" "-" "0 on a second start"
 if [[ -x /usr/bin/time ]]; then
   game --frames 1 >/dev/null  # fills the cache
@@ -54,13 +55,15 @@ if [[ -x /usr/bin/time ]]; then
 fi
 if [[ "${FRAMES:-1}" != 0 && -x "$build/korvalo_bench" ]]; then
   "$build/korvalo_bench" --benchmark_format=json \
-    --benchmark_filter='BM_BusySceneFrame|BM_AutoplaySimulationSpeed|BM_DrawSinglePlayerMatch' \
+    --benchmark_filter='BM_BusySceneFrame|BM_AutoplaySimulationSpeed|BM_DrawSinglePlayerMatch|BM_DrawMainMenu' \
     2>/dev/null >"$work/bench.json"
   python3 - "$work/bench.json" <<'EOF'
 import json, sys
 # name: (figure, budget in ms, or None for the simulation speed, whose budget is a floor)
 figures = {"BM_BusySceneFrame": ("busiest match frame, logic and physics (ms)", 0.01),
            "BM_DrawSinglePlayerMatch": ("drawn match frame, 1080 x 1920 software (ms)", 4.0),
+           "BM_DrawMainMenu/spinning:0": ("drawn menu frame, options open, software (ms)", 4.0),
+           "BM_DrawMainMenu/spinning:1": ("drawn menu frame, yin-yang spinning (ms)", 4.0),
            "BM_AutoplaySimulationSpeed": ("headless simulation (x real time)", None)}
 scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 for b in json.load(open(sys.argv[1]))["benchmarks"]:

@@ -4,6 +4,7 @@
 
 #include "match/GameEnded_SP.h"
 #include "match/SP_Script.h"
+#include "menus/MainMenuScript.h"
 #include "opponents/HelloScript_SP.h"
 #include "platform/app/Input.h"
 #include "platform/core/Scene.h"
@@ -19,6 +20,7 @@ bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
 }  // namespace
 
 void AutoplayBot::onFrame() {
+    if (passMainMenu()) return;
     if (!sp_) sp_ = object().scene()->findObjectOfType<SP_Script>();
     if (!sp_) return;
     tapWhenDue();
@@ -57,6 +59,35 @@ void AutoplayBot::tapWhenDue() {
     releaseTap_ = true;
     waitingFor_ = nullptr;
     ++taps_;
+}
+
+// Like a player, the bot closes the open panels one by one with the back key (the options panel opens by
+// itself on a first launch), then taps "1  PLAYER" once; the menu's start routine loads the match.
+bool AutoplayBot::passMainMenu() {
+    auto* menu = object().scene()->findObjectOfType<MainMenuScript>();
+    if (!menu) return false;
+    if (releaseTap_) {
+        input().queuePointer(kTapFinger, tapAt_, false);
+        releaseTap_ = false;
+        return true;
+    }
+    if (startPressed_ || ++menuShownFor_ < menuDelay) return true;
+    menuShownFor_ = 0;
+    if (shown(menu->OptionsMenu) || shown(menu->AboutMenu) || shown(menu->Dialogue) ||
+        (menu->med && !menu->med->menuShown())) {
+        input().queueKey(Key::Back, true);
+        input().queueKey(Key::Back, false);
+        return true;
+    }
+    if (!menu->startSP_ButtonText) return true;
+    const auto* rect = menu->startSP_ButtonText->object().parent()->getComponent<UiRect>();
+    if (!rect) return true;
+    tapAt_ = rect->canvasRect().centre();
+    input().queuePointer(kTapFinger, tapAt_, true);
+    releaseTap_ = true;
+    startPressed_ = true;
+    ++taps_;
+    return true;
 }
 
 bool AutoplayBot::findPressPoint(Side& side, bool left) {

@@ -3,7 +3,8 @@
 // comes down onto a flipper, and taps the pre-match dialogue's confirm, the continue button and the end
 // dialogue's fast restart whenever they show, so that a run plays match after match unattended (demos, soak
 // tests, balancing). It presses through the input queue, as a finger would, so a recording of a bot run
-// replays it. The runner adds it with --autoplay.
+// replays it. In the main menu it closes what is open with the back key and taps "1  PLAYER". The runner adds
+// it with --autoplay.
 
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
@@ -18,6 +19,7 @@ class AutoplayBot : public Component {
     int holdFrames = 12;     // how long a flipper stays up after a flick
     int restFrames = 8;      // how long it stays down before the next flick
     int continueDelay = 20;  // frames a button shows before the bot taps it
+    int menuDelay = 30;      // frames the main menu shows before the bot acts on it
     // Where on a flipper the ball is struck, in units from the hinge towards the tip: nearer the hinge sends
     // the ball up the middle, nearer the tip across the pitch.
     float strikeFrom = 0.55f;
@@ -43,6 +45,8 @@ class AutoplayBot : public Component {
     // The button that shows now and waits for the bot, if any.
     SceneObject* shownButton() const;
     void tapWhenDue();
+    // True while the main menu runs: the bot gets past it as a player would.
+    bool passMainMenu();
     void work(SP_Script& sp, Side& side, bool left);
     bool findPressPoint(Side& side, bool left);
     Ref<SP_Script> sp_;
@@ -51,6 +55,8 @@ class AutoplayBot : public Component {
     int shownFor_ = 0;
     bool releaseTap_ = false;  // the tap's finger comes up this frame
     Vec2 tapAt_;
+    int menuShownFor_ = 0;
+    bool startPressed_ = false;
     int flicks_ = 0;
     int taps_ = 0;
 };

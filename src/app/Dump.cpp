@@ -3,6 +3,7 @@
 #include "match/GameEnded_SP.h"
 #include "match/SP_Script.h"
 #include "match/Timer_SP.h"
+#include "menus/MainMenuScript.h"
 #include "menus/PauseMenuScript.h"
 #include "menus/Progress.h"
 #include "opponents/HelloScript_SP.h"
@@ -71,9 +72,19 @@ nlohmann::json dumpState() {
             sp["endMessage"] = end->endGMsg ? plainText(end->endGMsg->text) : "";
             panels["endDialogue"] = shown(end->endGameDialogue);
         }
-        if (auto* hello = scene->findObjectOfType<HelloScript_SP>()) panels["preMatch"] = shown(hello->HelloCanvas);
+        if (auto* hello = scene->findObjectOfType<HelloScript_SP>())
+            panels["preMatch"] = shown(hello->HelloCanvas);
         d["sp"] = sp;
         d["panels"] = panels;
+    }
+    // The main menu's panels.
+    if (MainMenuScript* mm = scene ? scene->findObjectOfType<MainMenuScript>() : nullptr) {
+        json& panels = d["panels"];
+        panels["options"] = shown(mm->OptionsMenu);
+        panels["dialogue"] = shown(mm->Dialogue);
+        panels["about"] = shown(mm->AboutMenu);
+        panels["mpLock"] = shown(mm->mpLock);
+        panels["hiddenMenu"] = mm->med && !mm->med->menuShown();
     }
     return d;
 }
@@ -113,7 +124,8 @@ std::vector<nlohmann::json> dumpTree() {
             j["color"] = colorJson(image->color);
         }
         if (auto* label = o.getComponent<TextLabel>()) j["text"] = plainText(label->text);
-        if (auto* button = o.getComponent<Button>()) j["button"] = button->interactable && button->isActiveAndEnabled();
+        if (auto* button = o.getComponent<Button>())
+            j["button"] = button->interactable && button->isActiveAndEnabled();
         out.push_back(std::move(j));
     });
     return out;

@@ -101,7 +101,9 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
         }
     };
     hooks.sceneLoaded = [&](Scene& scene) {
-        if (settings.autoplay && scene.buildIndex() == 2) scene.create("Autoplay").addComponent<AutoplayBot>();
+        // The bot passes the main menu (1) and plays the single-player match (2).
+        const int index = scene.buildIndex();
+        if (settings.autoplay && (index == 1 || index == 2)) scene.create("Autoplay").addComponent<AutoplayBot>();
         // A new scene's pictures start rasterising on the workers before its first frame is drawn.
         if (window.showsFrames()) drawer.prefetch(scene, camera);
     };

@@ -1,5 +1,5 @@
 #pragma once
-// The loader (build index 0): the game's title on a dark pitch while the next scene is prepared.
+// The loader (build index 0): the game's title and a spinning ball while the main menu loads.
 
 #include "platform/core/Scene.h"
 

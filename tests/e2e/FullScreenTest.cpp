@@ -29,10 +29,13 @@ TEST(FullScreen, F11ShowsTheWholePitchAndASecondF11GivesTheSamePictureBack) {
     if (!display.available()) GTEST_SKIP() << "needs Xvfb (installed by ./test.sh)";
     test::TempDir dir;
     dir.write("settings.json", test::kFastRestartSettings);  // the pitch, with no dialogue in front of it
-    dir.write("s.script", "wait 30\nscreenshot " + dir.file("before.png") + "\nkey fullscreen\nwait 30\nscreenshot " +
+    // Into the match as a player goes: close the first launch's options panel and start.
+    dir.write("s.script", "wait 60\nclick-text CONFIRM\nclick-text \"1  PLAYER\"\nwait 60\nscreenshot " +
+                              dir.file("before.png") + "\nkey fullscreen\nwait 30\nscreenshot " +
                               dir.file("full.png") + "\nkey fullscreen\nwait 30\nscreenshot " +
                               dir.file("after.png") + "\nquit\n");
-    auto r = test::runGame({"--settings", dir.file("settings.json"), "--script", dir.file("s.script")}, display.env());
+    auto r = test::runGame({"--settings", dir.file("settings.json"), "--script", dir.file("s.script")},
+                           display.env());
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     Image before, full, after;

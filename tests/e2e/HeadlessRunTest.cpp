@@ -69,7 +69,10 @@ TEST(HeadlessRun, ScriptsDriveTheClockAndTheSettingsStore) {
     dir.write("s.script",
               "set-setting int SoundVolume 7\n"
               "set-setting string TeamName \"Two  Spaces \\\"Q\\\"\"\n"
-              "wait 120\n"
+              "wait 16\n"
+              "click-text CONFIRM\n"
+              "click-text \"1  PLAYER\"\n"
+              "wait 100\n"
               "dump\n"
               "quit\n"
               "wait 999\n");
@@ -79,8 +82,9 @@ TEST(HeadlessRun, ScriptsDriveTheClockAndTheSettingsStore) {
     auto d = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
     EXPECT_EQ(d["frame"], 120);
     EXPECT_NEAR(d["realTime"].get<double>(), 2.0, 1e-6);
-    EXPECT_LT(d["gameTime"].get<double>(), 0.1);  // the match waits, frozen, for the first tap
-    EXPECT_EQ(d["scene"], 2);  // the loader went on to the match
+    EXPECT_EQ(d["timeScale"], 0.0);  // the match waits, frozen, for the first tap
+    // The loader went on to the main menu, whose options panel the player closed before "1  PLAYER".
+    EXPECT_EQ(d["scene"], 2);
     EXPECT_EQ(d["settings"]["SoundVolume"], 7);
     EXPECT_EQ(d["settings"]["TeamName"], "Two  Spaces \"Q\"");
     ASSERT_TRUE(d.contains("gravity"));
@@ -97,6 +101,9 @@ TEST(HeadlessRun, AClickOnContinueStartsPlayAndPlaceBallMovesTheBall) {
     test::TempDir dir;
     dir.write("s.script",
               "wait 5\n"
+              "click-text CONFIRM\n"
+              "click-text \"1  PLAYER\"\n"
+              "wait 40\n"
               "dump\n"
               "click-text CONFIRM\n"
               "wait 1\n"

@@ -1,5 +1,5 @@
-// The game in a real X11 window (Xvfb): it starts, takes a mouse click on the continue button, and its
-// screenshot shows the pitch.
+// The game in a real X11 window (Xvfb): it starts, goes from the main menu to the match, takes a mouse click
+// on the continue button, and its screenshot shows the pitch.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -64,8 +64,11 @@ TEST(RealWindow, AMouseClickOnContinueStartsPlayAndTheScreenshotShowsThePitch) {
     ASSERT_TRUE(std::filesystem::exists(socket)) << "Xvfb did not start";
 
     const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"};
+    // The player closes the options panel of a first launch and leaves the main menu for the match, whose
+    // continue button then waits for the mouse (a fast restart: no pre-match dialogue in front of it).
     dir.write("settings.json", test::kFastRestartSettings);
-    dir.write("s.script", "wait 420\ndump\nscreenshot " + dir.file("shot.png") + "\nquit\n");
+    dir.write("s.script", "wait 60\nclick-text CONFIRM\nclick-text \"1  PLAYER\"\nwait 420\ndump\nscreenshot " +
+                              dir.file("shot.png") + "\nquit\n");
     int game = test::startProcess({KORVALO_BINARY, "--settings", dir.file("settings.json"), "--script", dir.file("s.script")},
                                   env, dir.file("out.txt"), dir.file("err.txt"));
     ASSERT_GT(game, 0);
@@ -131,7 +134,7 @@ namespace {
 TEST(RealAudio, TheMatchIsHeardThroughSdlsDiskDriver) {
     test::TempDir dir;
     dir.write("settings.json", test::kFastRestartSettings);
-    auto r = test::runGame({"--settings", dir.file("settings.json"), "--frames", "90"},
+    auto r = test::runGame({"--settings", dir.file("settings.json"), "--autoplay", "--frames", "150"},
                            {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk",
                             "SDL_DISKAUDIOFILE=" + dir.file("mix.raw")});
     ASSERT_EQ(r.exitCode, 0) << r.err;

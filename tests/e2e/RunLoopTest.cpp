@@ -12,6 +12,7 @@
 namespace korvalo {
 namespace {
 
+using test::dumpsOf;
 using test::runGame;
 
 std::string readFile(const std::string& path) {
@@ -21,22 +22,16 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-std::vector<nlohmann::json> dumpsOf(const std::string& out) {
-    std::vector<nlohmann::json> dumps;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line[0] == '{') dumps.push_back(nlohmann::json::parse(line));
-    return dumps;
-}
-
 TEST(RunLoop, AHeadlessScreenshotShowsThePitchAndTheRunEndsWithASummary) {
     test::TempDir dir;
+    // The bot passes the main menu, as a player would, and the run ends early in the match; a fast restart
+    // shows the pitch without the pre-match dialogue in front of it.
     dir.write("settings.json", test::kFastRestartSettings);
-    auto r = runGame({"--headless", "--frames", "40", "--settings", dir.file("settings.json"), "--screenshot",
-                      dir.file("shot.png")});
+    auto r = runGame({"--headless", "--autoplay", "--frames", "100", "--settings", dir.file("settings.json"),
+                      "--screenshot", dir.file("shot.png")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("korvalo2: 40 frames, 0.0 s of game time, scene 2, score 0:0"), std::string::npos)
-        << r.out;
+    EXPECT_EQ(r.out.rfind("korvalo2: 100 frames, ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(" s of game time, scene 2, score 0:0"), std::string::npos) << r.out;
     Image shot;
     ASSERT_TRUE(readPng(dir.file("shot.png"), shot));
     ASSERT_EQ(shot.width, 1080);

@@ -1,5 +1,6 @@
 // The game started on a settings path that holds a damaged file, something that is not a file at all, or the
-// leftovers of a save that was killed: it always starts and plays with defaults, and nothing it found is lost.
+// leftovers of a save that was killed: it always starts and plays with defaults, and nothing it found is
+// lost.
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -54,11 +55,11 @@ Started startOn(const test::TempDir& dir, const std::string& settings) {
     return s;
 }
 
-// The stored keys without the defaults that the match creates when it starts.
+// The stored keys without the defaults that the main menu creates on a first launch.
 json playerKeys(const json& settings) {
     json kept = json::object();
     for (const auto& [key, value] : settings.items())
-        if (key == "TeamName" || key == "openLevels" || key == "k") kept[key] = value;
+        if (key == "TeamName" || key == "k" || (key == "openLevels" && value != 1)) kept[key] = value;
     return kept;
 }
 
@@ -86,8 +87,9 @@ TEST(SettingsFileAtStart, ADamagedFileIsKeptAsideByteForByteAndTheGamePlaysWithD
         Started s = startOn(dir, path);
         ASSERT_EQ(s.run.exitCode, 0) << s.run.err;
         ASSERT_TRUE(s.dump.is_object()) << s.run.out;
-        EXPECT_EQ(s.dump["scene"], 2);
-        EXPECT_EQ(playerKeys(s.dump["settings"]), json({{"TeamName", "Probe"}}));  // nothing read from the damaged file
+        EXPECT_EQ(s.dump["scene"], 1);  // the game started: the main menu shows
+        EXPECT_EQ(playerKeys(s.dump["settings"]),
+                  json({{"TeamName", "Probe"}}));  // nothing read from the damaged file
         auto aside = filesWith(dir.path(), ".damaged-");
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(readFile(aside[0]), c.bytes);
@@ -108,8 +110,8 @@ TEST(SettingsFileAtStart, WhatIsNotARegularFileIsLeftAloneAndTheGamePlaysWithDef
     auto describe = [](const std::string& path) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0) return std::string("absent");
-        std::string d = std::to_string(st.st_mode) + "/" + std::to_string(st.st_ino) + "/" +
-                        std::to_string(st.st_rdev);
+        std::string d =
+            std::to_string(st.st_mode) + "/" + std::to_string(st.st_ino) + "/" + std::to_string(st.st_rdev);
         if (S_ISLNK(st.st_mode)) d += " -> " + fs::read_symlink(path).string();
         if (S_ISDIR(st.st_mode)) d += " holding " + readFile(path + "/inside.txt");
         return d;
@@ -148,8 +150,9 @@ TEST(SettingsFileAtStart, WhatIsNotARegularFileIsLeftAloneAndTheGamePlaysWithDef
         Started s = startOn(dir, path);
         ASSERT_EQ(s.run.exitCode, 0) << s.run.err;
         ASSERT_TRUE(s.dump.is_object()) << s.run.out;
-        EXPECT_EQ(s.dump["scene"], 2);
-        EXPECT_EQ(playerKeys(s.dump["settings"]), json({{"TeamName", "Probe"}}));  // the game plays on with it in memory
+        EXPECT_EQ(s.dump["scene"], 1);  // the game started: the main menu shows
+        EXPECT_EQ(playerKeys(s.dump["settings"]),
+                  json({{"TeamName", "Probe"}}));  // the game plays on with it in memory
         EXPECT_NE(s.log.find(c.message), std::string::npos) << s.log;
         EXPECT_NE(s.log.find("left it alone"), std::string::npos) << s.log;
         EXPECT_EQ(describe(path), before);
@@ -163,7 +166,7 @@ TEST(SettingsFileAtStart, APathLongerThanTheSystemAllowsGetsAClearMessage) {
     test::TempDir dir;
     const std::string components[] = {
         dir.path() + "/" + std::string(NAME_MAX + 1, 'n') + "/settings.json",  // one name too long
-        dir.path() + std::string(PATH_MAX, '/') + "settings.json",            // the whole path too long
+        dir.path() + std::string(PATH_MAX, '/') + "settings.json",             // the whole path too long
     };
     for (const std::string& path : components) {
         Started s = startOn(dir, path);
@@ -208,8 +211,8 @@ TEST(SettingsFileAtStart, AStartAfterAKilledSaveRemovesWhatTheSaveLeftBehind) {
 TEST(SettingsFileAtStart, ALinkToASettingsFileElsewhereIsReadAndSavedThroughAndStays) {
     test::TempDir dir;
     fs::create_directory(dir.file("dotfiles"));
-    const std::string real = dir.write("dotfiles/korvalo.json",
-                                       R"({"version":1,"values":{"openLevels":{"int":4}}})");
+    const std::string real =
+        dir.write("dotfiles/korvalo.json", R"({"version":1,"values":{"openLevels":{"int":4}}})");
     const std::string link = dir.file("settings.json");
     fs::create_symlink(real, link);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/app/UrlEscape.h"
+#include "support/PercentDecode.h"
 
 using namespace korvalo;
 
@@ -38,18 +39,7 @@ TEST(UrlEscape, FormDataAndUriStringTable) {
     }
 }
 
-std::string percentDecode(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
+using test::percentDecode;
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
     for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))

@@ -65,4 +65,12 @@ RunResult runGame(const std::vector<std::string>& args, const std::vector<std::s
     return r;
 }
 
+std::vector<nlohmann::json> dumpsOf(const std::string& out) {
+    std::vector<nlohmann::json> dumps;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] == '{') dumps.push_back(nlohmann::json::parse(line));
+    return dumps;
+}
+
 }  // namespace korvalo::test

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the real korvalo2 binary for end-to-end tests and collects what it printed.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,7 @@ inline constexpr const char* kFastRestartSettings = R"({"values": {"fastRestart"
 // Runs korvalo2 with these arguments (no shell), with extra environment entries "NAME=value".
 RunResult runGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 
+// The JSON lines (dumps, trees) among what a run printed, in order.
+std::vector<nlohmann::json> dumpsOf(const std::string& out);
 
 }  // namespace korvalo::test

@@ -1,0 +1,50 @@
+#include "menus/AboutButtons.h"
+
+#include "localisation/LS.h"
+#include "menus/MyEscapeURL.h"
+#include "platform/app/Application.h"
+#include "platform/app/ShareBridge.h"
+#include "platform/app/UrlEscape.h"
+
+namespace korvalo::about {
+namespace {
+
+const char* trueFalse(bool b) { return b ? "True" : "False"; }
+
+}  // namespace
+
+std::string systemInfoBody(const DeviceInfo& d) {
+    return "\n\n\n\n__SYSTEM INFO___\ndeviceModel: " + d.deviceModel +          //
+           "\ndeviceName: " + d.deviceName +                                    //
+           "\ndeviceType: " + d.deviceType +                                    //
+           "\ngraphicsDeviceName: " + d.graphicsDeviceName +                    //
+           "\ngraphicsDeviceVendor: " + d.graphicsDeviceVendor +                //
+           "\ngraphicsMemorySize: " + std::to_string(d.graphicsMemorySize) +    //
+           "\ngraphicsMultiThreaded: " + trueFalse(d.graphicsMultiThreaded) +   //
+           "\ngraphicsShaderLevel: " + std::to_string(d.graphicsShaderLevel) +  //
+           "\noperatingSystem: " + d.operatingSystem +                          //
+           "\nprocessorCount: " + std::to_string(d.processorCount) +            //
+           "\nprocessorFrequency: " + std::to_string(d.processorFrequency) +    //
+           "\nprocessorType: " + d.processorType +                              //
+           "\nsystemMemorySize: " + std::to_string(d.systemMemorySize) + "\n\n\n\n";
+}
+
+std::string mailLink(const std::string& subject, const DeviceInfo& device) {
+    return "mailto:" + std::string(kSupportEmail) + "?subject=" + MyEscapeURL(subject) +
+           "&body=" + escapeUriString(systemInfoBody(device));
+}
+
+void openAboutLink(const std::string& button) {
+    if (button == "rate")
+        app().openUrl(LS::pinballLink);
+    else if (button == "fb")
+        app().openUrl(std::string(kSocialPage));
+    else if (button == "share")
+        shareBridge().shareText(std::string(kShareSubject), LS::shareText + LS::pinballLink);
+    else if (button == "email")
+        app().openUrl(mailLink(LS::emailSubjectText, readDeviceInfo()));
+    else if (button == "mc")
+        app().openUrl(std::string(kDeveloperPage));
+}
+
+}  // namespace korvalo::about

@@ -1,0 +1,26 @@
+#include "menus/LoadMM.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+
+namespace korvalo {
+
+namespace {
+constexpr int kMainMenuScene = 1;
+}  // namespace
+
+void LoadMM::onStart() {
+    engine().time().targetFrameRate = 60;
+    switchEnabled = true;
+    engine().loadSceneAsync(kMainMenuScene);
+}
+
+void LoadMM::onFrame() {
+    if (!ball) return;
+    Transform& t = ball->transform();
+    Vec3 e = t.localEulerAngles();
+    e.z -= speed;
+    t.setLocalEulerAngles(e);
+}
+
+}  // namespace korvalo
