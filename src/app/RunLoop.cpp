@@ -50,10 +50,6 @@ void printSummary(long frames) {
 int runLoop(Backends& backends, const RunSettings& settings, const Script* script) {
     Window& window = *backends.window;
     Renderer& renderer = window.renderer();
-    std::string iconError;
-    const Image icon = rasteriseSvg(picturePath("icon.svg"), 128, 128, &iconError);
-    if (icon.empty()) logError("the window icon cannot be drawn: " + iconError);
-    window.setIcon(icon);
     renderer.setKeepLastFrame(wantsFrames(settings, script));
 
     Recorder recorder;
@@ -68,6 +64,8 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
     const std::int64_t firstFrame = engine().time().frameCount;
     Camera camera;
     PictureCache pictures;
+    // Through the picture cache, so that a warm start reads the icon back instead of drawing the SVG.
+    window.setIcon(pictures.get(picturePath("icon.svg"), 128, 128));
     SceneDrawer drawer(renderer, pictures);
     FrameHooks& hooks = engine().hooks();
     hooks = {};
@@ -100,7 +98,9 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
                     std::to_string(millisecondsSinceStart()) + " ms after start");
         }
     };
+    bool sceneLoaded = false;
     hooks.sceneLoaded = [&](Scene& scene) {
+        sceneLoaded = true;
         // The bot passes the main menu (1) and plays the single-player match (2).
         const int index = scene.buildIndex();
         if (settings.autoplay && (index == 1 || index == 2)) scene.create("Autoplay").addComponent<AutoplayBot>();
@@ -119,7 +119,9 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
         frameSeconds = backends.clock->beginFrame();
         engine().runFrame(frameSeconds);
         ++framesRun;
-        backends.clock->endFrame(drawn && renderer.hasVsync(), engine().time().targetFrameRate);
+        // A scene built at this frame's end shows its first frame at once rather than after a paced wait.
+        backends.clock->endFrame((drawn && renderer.hasVsync()) || sceneLoaded, engine().time().targetFrameRate);
+        sceneLoaded = false;
         if (window.closeRequested() || app().quitRequested() || (settings.frames && framesRun >= *settings.frames))
             stop = true;
     };

@@ -2,6 +2,9 @@
 // shown.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/DrawTestFiles.h"
 #include "platform/core/Log.h"
 #include "platform/draw/PictureTextures.h"
@@ -62,6 +65,41 @@ TEST(PictureTextures, APictureThatANewSceneDrawsIsRasterisedOncePerSizeByThePref
     EXPECT_EQ(pictures.rasterisedCount(), 2) << "the first frame uses the prefetched pictures";
 
     window->setSize(540, 960);
-    textures.get(ball, 32, 32);
+    textures.get(ball, 16, 16);
     EXPECT_EQ(pictures.rasterisedCount(), 3) << "a new window size rasterises again";
+}
+
+// Two picture caches over the same folder are two starts of the game.
+TEST(RasterCache, ASecondStartDrawsNoPictureAndADamagedOrStaleEntryIsDrawnAgain) {
+    testfiles::TempFolder folder, disk;
+    const std::string ball =
+        folder.write("ball.svg", testfiles::svgDocument(10, "<circle cx='5' cy='5' r='5' fill='#f00'/>"));
+    Image first;
+    {
+        PictureCache start(1, disk.path("pictures"));
+        first = start.get(ball, 40, 40);
+        EXPECT_EQ(start.rasterisedCount(), 1);
+    }
+    auto secondStart = [&](int expectedRasterised, const std::string& label) {
+        PictureCache start(1, disk.path("pictures"));
+        const Image& again = start.get(ball, 40, 40);
+        EXPECT_EQ(start.rasterisedCount(), expectedRasterised) << label;
+        return again;
+    };
+    EXPECT_EQ(secondStart(0, "a warm start").rgba, first.rgba) << "the very same picture";
+
+    std::filesystem::path entry;
+    for (const auto& e : std::filesystem::directory_iterator(disk.path("pictures"))) entry = e.path();
+    ASSERT_FALSE(entry.empty());
+    {
+        std::fstream f(entry, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(200);
+        f.put('\x55');
+    }
+    EXPECT_EQ(secondStart(1, "a damaged entry").rgba, first.rgba) << "drawn again, never trusted";
+    EXPECT_EQ(secondStart(0, "the entry was replaced").rgba, first.rgba);
+
+    folder.write("ball.svg", testfiles::svgDocument(10, "<circle cx='5' cy='5' r='5' fill='#00f'/>"));
+    const Image blue = secondStart(1, "a changed picture");
+    EXPECT_NE(blue.rgba, first.rgba);
 }

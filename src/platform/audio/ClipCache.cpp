@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "platform/audio/Synth.h"
+#include "platform/core/Assets.h"
+#include "platform/core/FileIo.h"
+#include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 
 namespace korvalo {
@@ -31,70 +34,15 @@ struct Header {
 };
 static_assert(sizeof(Header) == 40, "the header is written as it lies in memory");
 
-constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
-constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
-
-uint64_t rotl(uint64_t x, int bits) { return (x << bits) | (x >> (64 - bits)); }
-
-// Runs read or write until all bytes have gone through; false on an error or an early end of file.
-template <typename Transfer>
-bool transferAll(char* p, size_t bytes, Transfer transfer) {
-    while (bytes > 0) {
-        const ssize_t n = transfer(p, bytes);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        bytes -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const void* data, size_t bytes) {
-    return transferAll(static_cast<char*>(const_cast<void*>(data)), bytes,
-                       [fd](const char* p, size_t n) { return ::write(fd, p, n); });
-}
-
-bool readAll(int fd, void* data, size_t bytes) {
-    return transferAll(static_cast<char*>(data), bytes, [fd](char* p, size_t n) { return ::read(fd, p, n); });
-}
-
 uint64_t checksumOf(std::span<const int16_t> pcm) { return ClipCache::hash(pcm.data(), pcm.size() * sizeof(int16_t), 0); }
 
 }  // namespace
 
 ClipCache::ClipCache(std::string folder) : folder_(std::move(folder)) {}
 
-std::string ClipCache::defaultFolder() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && xdg[0] == '/') return (std::filesystem::path(xdg) / "korvalo2").string();
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return (std::filesystem::path(home) / ".cache" / "korvalo2").string();
-    return {};
-}
+std::string ClipCache::defaultFolder() { return cacheFolder(); }
 
 namespace {
-
-// ClipCache::hash in pieces: begin with the total length, add whole 8-byte words, finish with the rest.
-uint64_t hashBegin(size_t totalBytes, uint64_t seed) { return seed ^ (static_cast<uint64_t>(totalBytes) * kPrime1); }
-
-uint64_t hashWords(uint64_t h, const unsigned char* p, size_t bytes) {
-    for (; bytes >= 8; bytes -= 8, p += 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        h = rotl(h ^ (word * kPrime2), 31) * kPrime1;
-    }
-    return h;
-}
-
-uint64_t hashFinish(uint64_t h, const unsigned char* p, size_t bytes) {
-    h = hashWords(h, p, bytes);
-    p += bytes & ~size_t{7};
-    for (bytes &= 7; bytes > 0; --bytes, ++p) h = rotl(h ^ (*p * kPrime2), 23) * kPrime1;
-    h ^= h >> 33;
-    h *= kPrime2;
-    h ^= h >> 29;
-    return h;
-}
 
 // Clips longer than this (music, ambience) are played from the cache file mapped into memory.
 constexpr size_t kMappedClipBytes = 256 * 1024;
@@ -113,9 +61,7 @@ struct Mapping {
 
 }  // namespace
 
-uint64_t ClipCache::hash(const void* data, size_t bytes, uint64_t seed) {
-    return hashFinish(hashBegin(bytes, seed), static_cast<const unsigned char*>(data), bytes);
-}
+uint64_t ClipCache::hash(const void* data, size_t bytes, uint64_t seed) { return hashBytes(data, bytes, seed); }
 
 uint64_t ClipCache::keyOf(const std::string& recipeBytes) { return hash(recipeBytes.data(), recipeBytes.size(), kSynthVersion); }
 
@@ -170,7 +116,7 @@ ClipPtr ClipCache::load(const std::string& name, uint64_t key) const {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         damage = "not a regular file";
-    } else if (!readAll(fd, &header, sizeof header) || std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) {
+    } else if (!readFully(fd, &header, sizeof header) || std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) {
         damage = "wrong header";
     } else if (header.key != key) {
         // Made from another recipe or by another synthesiser: stale, not damaged.
@@ -182,7 +128,7 @@ ClipPtr ClipCache::load(const std::string& name, uint64_t key) const {
         clip = loadMapped(fd, name, header, &damage);
     } else {
         std::vector<int16_t> pcm(static_cast<size_t>(header.values));
-        if (!readAll(fd, pcm.data(), pcm.size() * sizeof(int16_t))) damage = "truncated";
+        if (!readFully(fd, pcm.data(), pcm.size() * sizeof(int16_t))) damage = "truncated";
         else if (checksumOf(pcm) != header.checksum) damage = "bad checksum";
         else clip = AudioClip::fromPcm(name, static_cast<int>(header.channels), std::move(pcm));
     }
@@ -210,8 +156,8 @@ bool ClipCache::store(const std::string& name, uint64_t key, const AudioClip& cl
         header.sampleRate = static_cast<uint32_t>(clip.sampleRate());
         header.values = clip.sampleCount();
         header.checksum = checksumOf(clip.pcm());
-        const bool written = writeAll(fd, &header, sizeof header) &&
-                             writeAll(fd, clip.pcm().data(), clip.sampleCount() * sizeof(int16_t));
+        const bool written = writeFully(fd, &header, sizeof header) &&
+                             writeFully(fd, clip.pcm().data(), clip.sampleCount() * sizeof(int16_t));
         if (!written) failure = std::strerror(errno ? errno : EIO);
         if (::close(fd) != 0 && failure.empty()) failure = std::strerror(errno);
         if (failure.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) failure = std::strerror(errno);

@@ -36,4 +36,12 @@ std::string assetPath(const std::string& relative) {
     return (std::filesystem::path(assetsRoot()) / relative).string();
 }
 
+std::string cacheFolder() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && xdg[0] == '/') return (std::filesystem::path(xdg) / "korvalo2").string();
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return (std::filesystem::path(home) / ".cache" / "korvalo2").string();
+    return {};
+}
+
 }  // namespace korvalo

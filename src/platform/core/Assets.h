@@ -12,4 +12,8 @@ std::string assetsRoot();
 // A path below the assets folder: assetPath("audio/flipper_up.json"). The file need not exist.
 std::string assetPath(const std::string& relative);
 
+// The game's cache folder (rendered sounds, rasterised pictures): $XDG_CACHE_HOME/korvalo2 when that is an
+// absolute path, else ~/.cache/korvalo2; empty when neither can be told. It need not exist yet.
+std::string cacheFolder();
+
 }  // namespace korvalo

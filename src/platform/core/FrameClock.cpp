@@ -34,8 +34,8 @@ class WallClock final : public FrameClock {
         last_ = frameStart_ = now;
         return dt;
     }
-    void endFrame(bool presentWaited, int targetFrameRate) override {
-        if (!presentWaited) pace(frameStart_, targetFrameRate);
+    void endFrame(bool noWait, int targetFrameRate) override {
+        if (!noWait) pace(frameStart_, targetFrameRate);
     }
     bool deterministic() const override { return false; }
 
@@ -51,8 +51,8 @@ class FixedStepClock final : public FrameClock {
         frameStart_ = Clock::now();
         return seconds_;
     }
-    void endFrame(bool presentWaited, int targetFrameRate) override {
-        if (!presentWaited) pace(frameStart_, targetFrameRate);
+    void endFrame(bool noWait, int targetFrameRate) override {
+        if (!noWait) pace(frameStart_, targetFrameRate);
     }
     bool deterministic() const override { return true; }
 

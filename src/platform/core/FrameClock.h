@@ -14,10 +14,10 @@ class FrameClock {
     virtual ~FrameClock() = default;
     // Real seconds of the frame about to run (typical 1/60).
     virtual double beginFrame() = 0;
-    // The frame is drawn and presented; presentWaited: present() already waited for the display's refresh.
-    // A clock that keeps real time sleeps here until the frame's share of the target rate (frames per
-    // second) is used up.
-    virtual void endFrame(bool presentWaited, int targetFrameRate) = 0;
+    // The frame is drawn and presented. A clock that keeps real time sleeps here until the frame's share of the
+    // target rate (frames per second) is used up, unless noWait: present() already waited for the display's
+    // refresh, or a new scene wants its first frame on screen at once.
+    virtual void endFrame(bool noWait, int targetFrameRate) = 0;
     // True when every frame is the same length whatever the machine does, so scene loads must finish at a
     // fixed frame too (the loop then makes background loads wait for their preparation).
     virtual bool deterministic() const = 0;

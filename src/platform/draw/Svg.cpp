@@ -1,14 +1,73 @@
 #include "platform/draw/Svg.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/core/Log.h"
 
 namespace korvalo {
 namespace {
+
+// librsvg and cairo, with glib and some forty libraries behind them, are loaded the first time a picture is
+// drawn rather than when the game starts: a start whose pictures all come from the raster cache never loads
+// them, which halves the time to the first frame. Their headers give the types; the calls go through here.
+struct SvgLibrary {
+    decltype(&rsvg_handle_new_from_file) handleNewFromFile = nullptr;
+    decltype(&rsvg_handle_render_document) renderDocument = nullptr;
+    decltype(&rsvg_handle_get_intrinsic_size_in_pixels) intrinsicSizeInPixels = nullptr;
+    decltype(&rsvg_handle_get_intrinsic_dimensions) intrinsicDimensions = nullptr;
+    decltype(&g_object_unref) objectUnref = nullptr;
+    decltype(&g_error_free) errorFree = nullptr;
+    decltype(&cairo_image_surface_create) imageSurfaceCreate = nullptr;
+    decltype(&cairo_image_surface_get_data) imageSurfaceGetData = nullptr;
+    decltype(&cairo_image_surface_get_stride) imageSurfaceGetStride = nullptr;
+    decltype(&cairo_create) create = nullptr;
+    decltype(&cairo_destroy) destroy = nullptr;
+    decltype(&cairo_surface_status) surfaceStatus = nullptr;
+    decltype(&cairo_status_to_string) statusToString = nullptr;
+    decltype(&cairo_surface_flush) surfaceFlush = nullptr;
+    decltype(&cairo_surface_destroy) surfaceDestroy = nullptr;
+    std::string problem;  // why the libraries are not there; empty when they are
+};
+
+template <class F>
+bool bind(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+const SvgLibrary& svgLibrary() {
+    static SvgLibrary lib;
+    static std::once_flag loaded;
+    std::call_once(loaded, [] {
+        void* rsvg = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
+        void* cairo = dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!rsvg || !cairo) {
+            lib.problem = std::string("the SVG library cannot be loaded: ") + dlerror();
+            return;
+        }
+        // glib's functions come with librsvg, which depends on it.
+        const bool all = bind(rsvg, "rsvg_handle_new_from_file", lib.handleNewFromFile) &&
+                         bind(rsvg, "rsvg_handle_render_document", lib.renderDocument) &&
+                         bind(rsvg, "rsvg_handle_get_intrinsic_size_in_pixels", lib.intrinsicSizeInPixels) &&
+                         bind(rsvg, "rsvg_handle_get_intrinsic_dimensions", lib.intrinsicDimensions) &&
+                         bind(rsvg, "g_object_unref", lib.objectUnref) && bind(rsvg, "g_error_free", lib.errorFree) &&
+                         bind(cairo, "cairo_image_surface_create", lib.imageSurfaceCreate) &&
+                         bind(cairo, "cairo_image_surface_get_data", lib.imageSurfaceGetData) &&
+                         bind(cairo, "cairo_image_surface_get_stride", lib.imageSurfaceGetStride) &&
+                         bind(cairo, "cairo_create", lib.create) && bind(cairo, "cairo_destroy", lib.destroy) &&
+                         bind(cairo, "cairo_surface_status", lib.surfaceStatus) &&
+                         bind(cairo, "cairo_status_to_string", lib.statusToString) &&
+                         bind(cairo, "cairo_surface_flush", lib.surfaceFlush) &&
+                         bind(cairo, "cairo_surface_destroy", lib.surfaceDestroy);
+        if (!all) lib.problem = "the SVG library lacks a function the game uses (librsvg 2.52 or later is needed)";
+    });
+    return lib;
+}
 
 void setError(std::string* error, std::string message) {
     if (error) *error = std::move(message);
@@ -18,13 +77,18 @@ void setError(std::string* error, std::string message) {
 std::string takeMessage(GError* gerror, const char* fallback) {
     if (!gerror) return fallback;
     std::string message = gerror->message ? gerror->message : fallback;
-    g_error_free(gerror);
+    svgLibrary().errorFree(gerror);
     return message;
 }
 
 RsvgHandle* openSvg(const std::string& path, std::string* error) {
+    const SvgLibrary& lib = svgLibrary();
+    if (!lib.problem.empty()) {
+        setError(error, lib.problem);
+        return nullptr;
+    }
     GError* gerror = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &gerror);
+    RsvgHandle* handle = lib.handleNewFromFile(path.c_str(), &gerror);
     if (!handle) setError(error, takeMessage(gerror, "not a readable SVG file"));
     return handle;
 }
@@ -32,8 +96,8 @@ RsvgHandle* openSvg(const std::string& path, std::string* error) {
 // cairo keeps ARGB32 premultiplied in native-endian words; the image wants straight RGBA bytes. Rounding to
 // the nearest value keeps a 50% red fill at 255 instead of 254.
 void copyUnpremultiplied(cairo_surface_t* surface, Image& image) {
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = svgLibrary().imageSurfaceGetData(surface);
+    const int stride = svgLibrary().imageSurfaceGetStride(surface);
     for (int y = 0; y < image.height; ++y) {
         const auto* row =
             reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
@@ -66,47 +130,49 @@ Image rasteriseSvg(const std::string& path, int width, int height, std::string* 
     }
     RsvgHandle* handle = openSvg(path, error);
     if (!handle) return {};
+    const SvgLibrary& lib = svgLibrary();
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
+    cairo_surface_t* surface = lib.imageSurfaceCreate(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = lib.create(surface);
     const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
     GError* gerror = nullptr;
-    const bool rendered = rsvg_handle_render_document(handle, cr, &viewport, &gerror);
-    cairo_destroy(cr);
-    g_object_unref(handle);
+    const bool rendered = lib.renderDocument(handle, cr, &viewport, &gerror);
+    lib.destroy(cr);
+    lib.objectUnref(handle);
 
     Image image;
     if (!rendered) {
         setError(error, takeMessage(gerror, "the document could not be rendered"));
-    } else if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        setError(error, cairo_status_to_string(cairo_surface_status(surface)));
+    } else if (lib.surfaceStatus(surface) != CAIRO_STATUS_SUCCESS) {
+        setError(error, lib.statusToString(lib.surfaceStatus(surface)));
     } else {
-        cairo_surface_flush(surface);
+        lib.surfaceFlush(surface);
         image = Image(width, height);
         copyUnpremultiplied(surface, image);
     }
-    cairo_surface_destroy(surface);
+    lib.surfaceDestroy(surface);
     return image;
 }
 
 bool readSvgSize(const std::string& path, Vec2* size, std::string* error) {
     RsvgHandle* handle = openSvg(path, error);
     if (!handle) return false;
+    const SvgLibrary& lib = svgLibrary();
     double w = 0, h = 0;
-    bool known = rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h);
+    bool known = lib.intrinsicSizeInPixels(handle, &w, &h);
     if (!known) {
         // Width and height in percent (or absent) leave only the viewBox to go by.
         gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
         RsvgLength lw, lh;
         RsvgRectangle viewBox{};
-        rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &lw, &hasHeight, &lh, &hasViewBox, &viewBox);
+        lib.intrinsicDimensions(handle, &hasWidth, &lw, &hasHeight, &lh, &hasViewBox, &viewBox);
         if (hasViewBox) {
             w = viewBox.width;
             h = viewBox.height;
             known = true;
         }
     }
-    g_object_unref(handle);
+    lib.objectUnref(handle);
     if (!known || w <= 0 || h <= 0) {
         setError(error, "the document has neither a size nor a viewBox");
         return false;
@@ -136,7 +202,7 @@ struct PictureCache::Slot {
     Image image;
 };
 
-PictureCache::PictureCache(int workers) {
+PictureCache::PictureCache(int workers, std::string diskFolder) : disk_(std::move(diskFolder)) {
     if (workers <= 0) {
         const int cores = static_cast<int>(std::thread::hardware_concurrency());
         workers = std::clamp(cores - 1, 1, 4);
@@ -162,10 +228,14 @@ std::shared_ptr<PictureCache::Slot> PictureCache::slotLocked(const std::string& 
 
 void PictureCache::fill(Slot& slot, const std::string& path, int width, int height) {
     std::call_once(slot.filled, [&] {
+        if (disk_.load(path, width, height, slot.image)) return;
         ++rasterised_;
         std::string error;
         slot.image = rasteriseSvg(path, width, height, &error);
-        if (!slot.image.empty()) return;
+        if (!slot.image.empty()) {
+            disk_.store(path, width, height, slot.image);
+            return;
+        }
         slot.image =
             placeholderImage(std::clamp(width, 1, kMaxPictureSide), std::clamp(height, 1, kMaxPictureSide));
         std::string message = "picture '" + path + "' cannot be drawn (" + error + "); showing a placeholder";

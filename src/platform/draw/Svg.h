@@ -13,8 +13,9 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/core/Types.h"
 #include "platform/core/Image.h"
+#include "platform/core/Types.h"
+#include "platform/draw/RasterCache.h"
 
 namespace korvalo {
 
@@ -44,8 +45,9 @@ class PictureCache {
         int height = 0;  // pixels
     };
 
-    // workers: threads for prefetch(); 0 picks one per spare core, at most 4.
-    explicit PictureCache(int workers = 0);
+    // workers: threads for prefetch(); 0 picks one per spare core, at most 4. Pictures are kept between runs
+    // in the raster cache of that folder (empty: the game's cache folder).
+    explicit PictureCache(int workers = 0, std::string diskFolder = {});
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
@@ -69,7 +71,8 @@ class PictureCache {
     void forget(const std::string& path, int width, int height);
     // Pictures held (finished or being rasterised).
     std::size_t size() const;
-    // Pictures rasterised (or given a placeholder) since the cache was made, on any thread.
+    // Pictures rasterised (or given a placeholder) since the cache was made, on any thread; pictures read back
+    // from an earlier run do not count.
     int rasterisedCount() const { return rasterised_.load(); }
 
   private:
@@ -87,6 +90,7 @@ class PictureCache {
     std::deque<Request> queue_;
     int active_ = 0;  // prefetches being rasterised
     std::atomic<int> rasterised_{0};
+    RasterCache disk_;
     bool stopping_ = false;
     std::condition_variable workAvailable_;
     std::condition_variable workDone_;

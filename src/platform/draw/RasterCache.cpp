@@ -1,0 +1,160 @@
+#include "platform/draw/RasterCache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/core/Assets.h"
+#include "platform/core/FileIo.h"
+#include "platform/core/Hash.h"
+#include "platform/core/Log.h"
+
+namespace korvalo {
+namespace {
+
+// Raised whenever the rasteriser draws a picture differently, so that older entries read as stale.
+constexpr std::uint64_t kRasterVersion = 1;
+constexpr char kMagic[8] = {'K', 'V', '2', 'P', 'I', 'C', '1', '\0'};
+
+struct Header {
+    char magic[8];
+    std::uint64_t key;
+    std::uint32_t width;
+    std::uint32_t height;
+    std::uint64_t checksum;
+};
+static_assert(sizeof(Header) == 32, "the header is written as it lies in memory");
+
+// The SVG's bytes, size and version in one key; 0 when the file cannot be read.
+std::uint64_t keyOf(const std::string& svgPath, int width, int height) {
+    std::ifstream in(svgPath, std::ios::binary);
+    if (!in) return 0;
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = bytes.str();
+    const std::uint64_t size = (static_cast<std::uint64_t>(width) << 32) ^ static_cast<std::uint32_t>(height);
+    return hashBytes(text.data(), text.size(), kRasterVersion * 0x9E3779B97F4A7C15ull ^ size);
+}
+
+std::uint64_t checksumOf(const Image& image) { return hashBytes(image.rgba.data(), image.rgba.size(), 0); }
+
+}  // namespace
+
+RasterCache::RasterCache(std::string folder) {
+    if (folder.empty()) {
+        const std::string root = cacheFolder();
+        if (!root.empty()) folder = (std::filesystem::path(root) / "pictures").string();
+    }
+    folder_ = std::move(folder);
+}
+
+std::string RasterCache::entryPath(const std::string& svgPath, int width, int height) const {
+    // The file's own name for a reader of the folder, and a hash of its whole path against name clashes.
+    const std::string stem = std::filesystem::path(svgPath).stem().string();
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, "-%08x-%dx%d.rgba",
+                  static_cast<unsigned>(hashBytes(svgPath.data(), svgPath.size(), 7) & 0xffffffffu), width, height);
+    return (std::filesystem::path(folder_) / (stem + suffix)).string();
+}
+
+bool RasterCache::load(const std::string& svgPath, int width, int height, Image& image) const {
+    if (folder_.empty() || width <= 0 || height <= 0) return false;
+    const std::uint64_t key = keyOf(svgPath, width, height);
+    if (key == 0) return false;
+    const std::string path = entryPath(svgPath, width, height);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    Header header{};
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              static_cast<std::uint64_t>(info.st_size) == sizeof(Header) + pixels && readFully(fd, &header, sizeof header) &&
+              std::memcmp(header.magic, kMagic, sizeof kMagic) == 0 && header.key == key &&
+              header.width == static_cast<std::uint32_t>(width) && header.height == static_cast<std::uint32_t>(height);
+    Image read;
+    if (ok) {
+        read = Image(width, height);
+        ok = readFully(fd, read.rgba.data(), pixels) && checksumOf(read) == header.checksum;
+    }
+    ::close(fd);
+    if (!ok) return false;
+    // Used now: the folder's trimming keeps it.
+    ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
+    image = std::move(read);
+    return true;
+}
+
+bool RasterCache::store(const std::string& svgPath, int width, int height, const Image& image) {
+    if (folder_.empty() || image.width != width || image.height != height || image.empty()) return false;
+    const std::uint64_t key = keyOf(svgPath, width, height);
+    if (key == 0) return false;
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    const std::string path = entryPath(svgPath, width, height);
+    static std::atomic<unsigned> serial{0};
+    const std::string temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    const int fd = error ? -1 : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    bool ok = fd >= 0;
+    if (ok) {
+        Header header{};
+        std::memcpy(header.magic, kMagic, sizeof kMagic);
+        header.key = key;
+        header.width = static_cast<std::uint32_t>(width);
+        header.height = static_cast<std::uint32_t>(height);
+        header.checksum = checksumOf(image);
+        ok = writeFully(fd, &header, sizeof header) && writeFully(fd, image.rgba.data(), image.rgba.size());
+        ok = ::close(fd) == 0 && ok;
+        ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+        if (!ok) ::unlink(temporary.c_str());
+    }
+    if (!ok) {
+        if (!failureLogged_) logError("pictures: cannot keep rasterised pictures in " + folder_ + "; they are drawn again at each start");
+        failureLogged_ = true;
+        return false;
+    }
+    trim();
+    return true;
+}
+
+void RasterCache::trim() const {
+    struct Entry {
+        std::filesystem::path path;
+        std::filesystem::file_time_type used;
+        std::uintmax_t bytes;
+    };
+    std::vector<Entry> entries;
+    std::uintmax_t total = 0;
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator(folder_, error); !error && it != std::filesystem::directory_iterator();
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        // A write that a killed run left unfinished.
+        if (name.find(".rgba.tmp-") != std::string::npos &&
+            it->last_write_time(error) < std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1)) {
+            std::filesystem::remove(it->path(), error);
+            continue;
+        }
+        if (it->path().extension() != ".rgba" || !it->is_regular_file(error)) continue;
+        Entry e{it->path(), it->last_write_time(error), it->file_size(error)};
+        total += e.bytes;
+        entries.push_back(std::move(e));
+    }
+    if (total <= kMaxBytes) return;
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    for (const Entry& e : entries) {
+        if (total <= kMaxBytes) break;
+        if (std::filesystem::remove(e.path, error)) total -= e.bytes;
+    }
+}
+
+}  // namespace korvalo

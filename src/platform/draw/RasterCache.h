@@ -1,0 +1,34 @@
+#pragma once
+// Rasterised pictures kept between runs, so that a second start shows its menu without drawing a single SVG
+// (and without loading the SVG library at all). An entry is keyed by the SVG file's bytes, the pixel size and
+// the rasteriser's version, and carries a checksum; a missing, stale or damaged entry is rasterised again, never
+// trusted. Entries live under <cache folder>/pictures; when they pass kMaxBytes the least recently used go.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Image.h"
+
+namespace korvalo {
+
+class RasterCache {
+  public:
+    static constexpr std::uint64_t kMaxBytes = 96ull << 20;
+
+    // folder: where entries go; empty: the game's cache folder. A folder that cannot be made turns the cache
+    // off with one logged line.
+    explicit RasterCache(std::string folder = {});
+
+    // The picture of that SVG file at width x height pixels, if a sound entry is kept.
+    bool load(const std::string& svgPath, int width, int height, Image& image) const;
+    // Keeps the picture for the next run; false (logged once) when it cannot be written.
+    bool store(const std::string& svgPath, int width, int height, const Image& image);
+
+  private:
+    std::string entryPath(const std::string& svgPath, int width, int height) const;
+    void trim() const;
+    std::string folder_;
+    bool failureLogged_ = false;
+};
+
+}  // namespace korvalo
