@@ -34,11 +34,17 @@ ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600 "$@"
 log="$dir/autoplay.err"
 rm -f "$dir"/autoplay-settings.json*  # every run starts as a first launch
 status=0
-"$dir/korvalo2" --headless --autoplay --frames 21600 --settings "$dir/autoplay-settings.json" \
-  >/dev/null 2>"$log" || status=$?
+summary=$("$dir/korvalo2" --headless --autoplay --frames 21600 --settings "$dir/autoplay-settings.json" \
+  2>"$log") || status=$?
 if [[ $status -ne 0 ]] || grep -qE "Sanitizer|runtime error:" "$log"; then
   echo "sanitised bot match failed (exit code $status):" >&2
   cat "$log" >&2
   exit 1
 fi
-echo "sanitised bot match: 21600 frames, no report"
+# The run's summary line says how much game time the bot played: at least five minutes.
+played=$(grep -o '[0-9.]* s of game time' <<<"$summary" | cut -d' ' -f1)
+if ! awk -v s="${played:-0}" 'BEGIN { exit !(s >= 300) }'; then
+  echo "sanitised bot match played only ${played:-no} seconds of game time: $summary" >&2
+  exit 1
+fi
+echo "sanitised bot match: $summary; no report"
