@@ -1,6 +1,8 @@
 // Headless frame cost of a busy scene (logic and physics); simulated time per wall second of a bot match.
 #include <benchmark/benchmark.h>
 
+#include "BenchInput.h"
+
 #include <chrono>
 
 #include "app/AutoplayBot.h"
@@ -63,11 +65,11 @@ BENCHMARK(BM_BusySceneFrame)->Unit(benchmark::kMicrosecond);
 void BM_AutoplaySimulationSpeed(benchmark::State& state) {
     setLogToStderr(false);
     engine().reset();
-    engine().registerScene(97, {"bench", [](Scene& s) {
-                                    buildSinglePlayerScene(s);
-                                    s.create("Autoplay").addComponent<AutoplayBot>();
-                                }, {}});
-    engine().loadSceneNow(97);
+    installBenchInput();
+    engine().registerScene(2, {"SinglePlayer", buildSinglePlayerScene, {}});
+    // The bot joins every match, as --autoplay has it: the end dialogue's restart reloads the scene.
+    engine().hooks().sceneLoaded = [](Scene& scene) { scene.create("Autoplay").addComponent<AutoplayBot>(); };
+    engine().loadSceneNow(2);
     double simulated = 0, wall = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "BenchInput.h"
 #include "app/AutoplayBot.h"
 #include "match/SP_Script.h"
 #include "platform/core/Engine.h"
@@ -16,12 +17,14 @@ namespace {
 void startMatch() {
     setLogToStderr(false);
     engine().reset();
+    installBenchInput();
     SP_Script::ball = nullptr;
     engine().registerScene(2, {"SinglePlayer", buildSinglePlayerScene, {}});
+    // Taps continue at once after a lost ball and restarts each match at once, so nearly every frame has the
+    // ball in play.
+    engine().hooks().sceneLoaded = [](Scene& scene) { scene.create("Bot").addComponent<AutoplayBot>().continueDelay = 1; };
     engine().loadSceneNow(2);
-    // Taps continue at once after a lost ball, so nearly every frame has the ball in play.
-    engine().scene()->create("Bot").addComponent<AutoplayBot>().continueDelay = 1;
-    for (int i = 0; i < 120; ++i) engine().runFrame(1.0 / 60);  // kick-off, every sound rendered once
+    for (int i = 0; i < 120; ++i) engine().runFrame(1.0 / 60);  // the pre-match dialogue, kick-off
 }
 
 void BM_MatchFrame(benchmark::State& state) {

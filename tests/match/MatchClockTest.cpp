@@ -133,11 +133,12 @@ TEST(GameEnded_SP, NextRestartsAtOnceAndMenuThroughThePreMatchDialogue) {
         SP_Script::playerScore = 1;
         g.timeUp();
         g.m.engine.frames(1);
+        g.m.scene->create("MarkOfTheOldScene");
         g.click(fast ? "NEXT" : "MENU");
         g.m.engine.frames(1);  // the scene is built again at the frame's end
         g.m.engine.frames(1, 0.0);
         Scene& again = *engine().scene();
-        ASSERT_NE(&again, g.m.scene) << "reloaded";
+        ASSERT_EQ(again.find("MarkOfTheOldScene"), nullptr) << "reloaded";
         EXPECT_EQ(SP_Script::playerScore, 0);
         EXPECT_EQ(again.find("Canvas/HelloCanvas") != nullptr, !fast);
         EXPECT_EQ(again.find("Canvas/ContinueButton") != nullptr, fast);

@@ -39,18 +39,24 @@ public:
 
     const std::shared_ptr<Life>& life() const { return life_; }
 
-    // Hooks, in the order they run.
+    // Hooks, in the order they run. The per-step, per-frame and overlay hooks that a class leaves as they are
+    // mark themselves idle the first time they run, and the frame loop passes the component by from then on:
+    // a scene of three hundred labels and images costs the loop nothing for them.
     virtual void onCreated() {}
     virtual void onEnable() {}
     virtual void onStart() {}
-    virtual void onPhysicsStep() {}
+    virtual void onPhysicsStep() { idleHooks_ |= kIdlePhysicsStep; }
     virtual void onTriggerEnter(Collider& /*other*/) {}
     virtual void onTriggerStay(Collider& /*other*/) {}
     virtual void onTriggerExit(Collider& /*other*/) {}
     virtual void onCollisionBegin(const Collision& /*collision*/) {}
-    virtual void onFrame() {}
+    virtual void onFrame() { idleHooks_ |= kIdleFrame; }
     virtual void onAppPaused(bool /*paused*/) {}
-    virtual void onOverlay() {}
+    virtual void onOverlay() { idleHooks_ |= kIdleOverlay; }
+
+    static constexpr unsigned kIdlePhysicsStep = 1, kIdleFrame = 2, kIdleOverlay = 4;
+    // Which of those hooks this component leaves idle, as far as it has been seen.
+    unsigned idleHooks() const { return idleHooks_; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
@@ -71,6 +77,7 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool enableSent_ = false;
+    unsigned idleHooks_ = 0;
 };
 
 }  // namespace korvalo

@@ -93,7 +93,7 @@ void Engine::runFrame(double realDelta) {
         int steps = 0;
         while (t.physicsAccumulator + kClockSlack >= t.fixedDeltaTime && steps < t.maxStepsPerFrame) {
             t.fixedTime += t.fixedDeltaTime;
-            scene_->forEachRunning([](Component& c) { c.onPhysicsStep(); });
+            scene_->forEachRunning(Component::kIdlePhysicsStep, [](Component& c) { c.onPhysicsStep(); });
             scene_->fixedStepSystems(t.fixedDeltaTime);
             t.physicsAccumulator -= t.fixedDeltaTime;
             ++steps;
@@ -108,14 +108,14 @@ void Engine::runFrame(double realDelta) {
         if (steps == t.maxStepsPerFrame && t.physicsAccumulator > t.fixedDeltaTime)
             t.physicsAccumulator = t.fixedDeltaTime;
         scene_->runPendingStarts();
-        scene_->forEachRunning([](Component& c) { c.onFrame(); });
+        scene_->forEachRunning(Component::kIdleFrame, [](Component& c) { c.onFrame(); });
     }
     routines_.resumeReady();
     runSchedules();
     endOfFrame();
     inFrame_ = false;
     if (hooks_.draw) hooks_.draw(t.interpolation());
-    if (scene_) scene_->forEachRunning([](Component& c) { c.onOverlay(); });
+    if (scene_) scene_->forEachRunning(Component::kIdleOverlay, [](Component& c) { c.onOverlay(); });
     if (hooks_.present) hooks_.present();
     if (hooks_.frameEnd) hooks_.frameEnd();
 }

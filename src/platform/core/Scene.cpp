@@ -97,6 +97,7 @@ void Scene::createComponent(Component& c) {
 }
 
 void Scene::enableComponent(Component& c) {
+    startsPending_ = true;
     if (building_ && std::find(deferredCreates_.begin(), deferredCreates_.end(), &c) != deferredCreates_.end())
         return;
     if (c.enabled_ && !c.enableSent_ && c.life_->alive && c.object().activeInHierarchy()) {
@@ -107,6 +108,7 @@ void Scene::enableComponent(Component& c) {
 
 void Scene::endBuild() {
     building_ = false;
+    startsPending_ = true;
     // Every object of the scene exists and is wired before the first onCreated runs.
     std::vector<Component*> pending;
     pending.swap(deferredCreates_);
@@ -236,6 +238,9 @@ void Scene::forEachObject(const std::function<void(SceneObject&)>& visit) const 
 }
 
 void Scene::runPendingStarts() {
+    // Only a component that was created or enabled since the last pass can be due to start.
+    if (!startsPending_) return;
+    startsPending_ = false;
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c->started_ || !c->created_ || !c->isActiveAndEnabled()) continue;

@@ -92,6 +92,16 @@ public:
     void runPendingStarts();
     // Calls `hook` on every started, enabled component of an active object, in order.
     void forEachRunning(const std::function<void(Component&)>& hook);
+    // The same, passing by components whose hook is idle (Component::kIdleFrame...).
+    template <class Hook>
+    void forEachRunning(unsigned idleHook, Hook&& hook) {
+        // Components added during the pass wait for their start in the next pass.
+        const std::size_t count = components_.size();
+        for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if ((c->idleHooks() & idleHook) == 0 && c->started_ && c->isActiveAndEnabled()) hook(*c);
+        }
+    }
     void fixedStepSystems(double dt);
     void removeDestroyed();
     void destroyAll();
@@ -115,6 +125,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // creation order
     std::uint64_t componentsVersion_ = 1;  // moves on whenever components_ changes
+    bool startsPending_ = true;            // a component may be due to start
     struct TypeList {
         std::uint64_t version = 0;
         std::vector<Component*> components;
