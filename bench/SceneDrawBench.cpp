@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "BenchInput.h"
 #include "MatchSprites.h"
 #include "app/AutoplayBot.h"
 #include "platform/app/SettingsStore.h"
@@ -142,6 +143,7 @@ void measureDrawnScene(benchmark::State& state, std::function<void(Scene&)> buil
         return;
     }
     engine().reset();
+    installBenchInput();
     engine().registerScene(kBenchScene, {"bench", std::move(build), {}});
     engine().loadSceneNow(kBenchScene);
     PictureCache pictures;
@@ -162,19 +164,20 @@ void measureDrawnScene(benchmark::State& state, std::function<void(Scene&)> buil
     engine().reset();
 }
 
-// The real single-player match with its ball in play, drawn at 1080 x 1920 with logic and physics running:
-// what a frame of the game costs on the software renderer.
+// The real single-player match drawn at 1080 x 1920 with logic and physics running: what a frame of the game
+// costs on the software renderer. range(0): 0 with the ball in play (after 120 frames the bot has confirmed the
+// pre-match dialogue and served), 1 with the pre-match dialogue showing over the pitch.
 void BM_DrawSinglePlayerMatch(benchmark::State& state) {
-    // After 120 frames the bot has served and the ball is in play.
+    const bool dialogue = state.range(0) == 1;
     measureDrawnScene(
         state,
-        [](Scene& s) {
+        [dialogue](Scene& s) {
             buildSinglePlayerScene(s);
-            s.create("Autoplay").addComponent<AutoplayBot>();
+            if (!dialogue) s.create("Autoplay").addComponent<AutoplayBot>();
         },
         120);
 }
-BENCHMARK(BM_DrawSinglePlayerMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSinglePlayerMatch)->ArgNames({"dialogue"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The main menu drawn at 1080 x 1920 on the software renderer with the menu's logic running. range(0): 0 is a
 // first launch, its options panel open over the backdrop and the buttons; 1 the plain menu with the yin-yang

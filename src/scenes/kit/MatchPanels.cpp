@@ -1,5 +1,7 @@
 #include "scenes/kit/MatchPanels.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "localisation/LS.h"
@@ -49,11 +51,36 @@ TextLabel& childLabel(Scene& scene, SceneObject& o, const std::string& text, flo
     return addLabel(child, text, fontSize, color);
 }
 
-// A dimmed full-screen backdrop that keeps presses from the flippers, and the panel card on it.
+// A full-screen region that keeps presses from the flippers, the pitch dimmed around the card, and the card.
+// Only the four bands beside the opaque card are dimmed (they reach under the card as far as its rounded
+// corners, which its rim then covers): blending the whole screen cost the software renderer 3.8 ms a frame at
+// 1080 x 1920, and the bands look the same.
 SceneObject& dialogue(Scene& scene, SceneObject& canvas, const std::string& name, Vec2 panelSize) {
     SceneObject& root = scene.create(name, &canvas);
     stretchToParent(root.addComponent<UiRect>());
-    root.addComponent<UiImage>().color = kDim;
+    root.addComponent<PointerRegion>();
+    constexpr float kUnderCard = 64;
+    const float side = std::max(0.0f, (kCanvasWidth - panelSize.x) / 2) + kUnderCard;
+    const float band = std::max(0.0f, (kCanvasHeight - panelSize.y) / 2) + kUnderCard;
+    const float between = std::max(0.0f, panelSize.y - 2 * kUnderCard);
+    struct Band {
+        const char* name;
+        Vec2 anchor, pivot, size;
+        bool across;  // spans the screen's width
+    };
+    const Band bands[] = {{"DimTop", {0, 0}, {0.5f, 0}, {0, band}, true},
+                          {"DimBottom", {0, 1}, {0.5f, 1}, {0, band}, true},
+                          {"DimLeft", {0, 0.5f}, {0, 0.5f}, {side, between}, false},
+                          {"DimRight", {1, 0.5f}, {1, 0.5f}, {side, between}, false}};
+    for (const Band& b : bands) {
+        SceneObject& dim = scene.create(b.name, &root);
+        auto& rect = dim.addComponent<UiRect>();
+        rect.anchorMin = b.anchor;
+        rect.anchorMax = b.across ? Vec2{1, b.anchor.y} : b.anchor;
+        rect.pivot = b.pivot;
+        rect.size = b.size;
+        dim.addComponent<UiImage>().color = kDim;
+    }
     SceneObject& panel = scene.create("Panel", &root);
     auto& rect = panel.addComponent<UiRect>();
     rect.size = panelSize;

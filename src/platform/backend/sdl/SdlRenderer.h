@@ -126,9 +126,11 @@ class SdlRenderer final : public Renderer {
         if (textures_.size() <= index) {
             textures_.resize(index + 1, nullptr);
             opaque_.resize(index + 1, false);
+            opaqueInset_.resize(index + 1, -1);
         }
         textures_[index] = texture;
         opaque_[index] = opaque;
+        opaqueInset_[index] = opaque ? 0 : opaqueInsetOf(image);
         return true;
     }
 
@@ -142,6 +144,7 @@ class SdlRenderer final : public Renderer {
         bool opaque = false;
         if (!fill(textures_[index], image, &opaque, index)) return false;
         opaque_[index] = opaque;
+        opaqueInset_[index] = opaque ? 0 : opaqueInsetOf(image);
         return true;
     }
 
@@ -162,7 +165,9 @@ class SdlRenderer final : public Renderer {
         const SDL_Rect src{source.x, source.y, source.w, source.h};
         const SDL_FRect dst{draw.centre.x - draw.size.x * 0.5f, draw.centre.y - draw.size.y * 0.5f,
                             draw.size.x, draw.size.y};
-        if (draw.angle == 0 && !draw.flipX) {
+        if (draw.angle == 0 && !draw.flipX && blend && drawOpaqueInside(index, draw, source, dst)) {
+            // Copied inside, blended only along its edges.
+        } else if (draw.angle == 0 && !draw.flipX) {
             SDL_RenderCopyF(renderer_, texture, &src, &dst);
         } else if (SDL_Texture* turned = turnedCopy(index, draw, source)) {
             drawTurned(turned, draw);
@@ -234,6 +239,49 @@ class SdlRenderer final : public Renderer {
     static constexpr int kMaxSourcePixels = 512 * 512;
     static constexpr std::uint32_t kTurnedLifetime = 60;  // frames
     static constexpr std::size_t kMaxTurned = 4096;
+
+    // How far in from its edges a picture is opaque everywhere (a card with rounded corners: about a third of the
+    // corner radius), or -1 when that inside is too small to be worth copying apart.
+    static int opaqueInsetOf(const Image& image) {
+        const int w = image.width, h = image.height, limit = std::min(w, h) / 4;
+        int inset = 0;
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* p = image.pixel(0, y);
+            for (int x = 0; x < w; ++x, p += 4) {
+                if (p[3] == 255) continue;
+                inset = std::max(inset, std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y)) + 1);
+                if (inset > limit) return -1;
+            }
+        }
+        return inset;
+    }
+
+    // A picture shown at its own size, untinted, with an opaque inside: the inside is copied and only the
+    // frame around it blended, which in software is a few times cheaper than blending all of it (a dialogue
+    // card of 960 x 1280 pixels: 2.5 ms a frame).
+    bool drawOpaqueInside(std::uint32_t index, const TextureDraw& draw, const TextureRect& source, const SDL_FRect& dst) {
+        const int m = opaqueInset_[index];
+        if (m <= 0 || channel(draw.tint.a) < 255 || source.x != 0 || source.y != 0) return false;
+        int w = 0, h = 0;
+        SDL_QueryTexture(textures_[index], nullptr, nullptr, &w, &h);
+        if (source.w != w || source.h != h || std::fabs(dst.w - w) > 0.5f || std::fabs(dst.h - h) > 0.5f) return false;
+        SDL_Texture* texture = textures_[index];
+        const float x = std::round(dst.x), y = std::round(dst.y);
+        const auto piece = [&](int sx, int sy, int sw, int sh) {
+            const SDL_Rect from{sx, sy, sw, sh};
+            const SDL_FRect to{x + static_cast<float>(sx), y + static_cast<float>(sy), static_cast<float>(sw),
+                               static_cast<float>(sh)};
+            SDL_RenderCopyF(renderer_, texture, &from, &to);
+        };
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        piece(m, m, w - 2 * m, h - 2 * m);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        piece(0, 0, w, m);
+        piece(0, h - m, w, m);
+        piece(0, m, m, h - 2 * m);
+        piece(w - m, m, m, h - 2 * m);
+        return true;
+    }
 
     // Called by fill() with the pixels just uploaded for the texture at that index.
     void keepSource(std::uint32_t index, const Image& image, const void* pixels) {
@@ -334,7 +382,8 @@ class SdlRenderer final : public Renderer {
     std::map<TurnKey, Turned> turned_;
     std::uint32_t frame_ = 0;
     bool turnsInSoftware_ = false;
-    std::vector<bool> opaque_;  // by texture index: every pixel's alpha is 255
+    std::vector<bool> opaque_;       // by texture index: every pixel's alpha is 255
+    std::vector<int> opaqueInset_;   // by texture index: see opaqueInsetOf
     Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
     SDL_ScaleMode scaleMode_ = SDL_ScaleModeLinear;
     std::vector<std::uint8_t> converted_;  // scratch for converting uploads
