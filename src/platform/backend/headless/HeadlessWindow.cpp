@@ -34,6 +34,7 @@ class HeadlessWindow final : public Window {
     HeadlessWindow(Frame frame, bool fullscreen)
         : surface_(frame.surface), renderer_(std::make_unique<SdlRenderer>(frame.renderer, false)) {
         fullscreen_ = fullscreen;
+        renderer_->setSoftwareTarget([this] { return surface_; });
     }
     ~HeadlessWindow() override {
         renderer_.reset();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -91,6 +92,7 @@ class SdlRenderer final : public Renderer {
             SDL_RenderClear(renderer_);
         }
         SDL_RenderSetClipRect(renderer_, &rect);
+        clip_ = rect;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
 
@@ -98,7 +100,13 @@ class SdlRenderer final : public Renderer {
         const SDL_Rect rect{static_cast<int>(clip.x), static_cast<int>(clip.y), static_cast<int>(clip.w),
                             static_cast<int>(clip.h)};
         SDL_RenderSetClipRect(renderer_, &rect);
+        clip_ = rect;
     }
+
+    // The surface the software renderer draws into, where the back end can reach it: translucent rectangles
+    // are then blended here, five times faster than SDL's own blending of a filled rectangle (a dialogue's
+    // dimmed bands: 1.5 ms a frame at 1080 x 1920). Empty: SDL blends them.
+    void setSoftwareTarget(std::function<SDL_Surface*()> target) { softwareTarget_ = std::move(target); }
 
     void present() override {
         if (keepLastFrame_) readFrame();
@@ -179,6 +187,8 @@ class SdlRenderer final : public Renderer {
     }
 
     void drawRect(const PixelRect& rect, Color color) override {
+        const std::uint8_t alpha = channel(color.a);
+        if (alpha > 0 && alpha < 255 && blendIntoTarget(rect, color, alpha)) return;
         SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b),
                                channel(color.a));
         const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
@@ -283,6 +293,36 @@ class SdlRenderer final : public Renderer {
         return true;
     }
 
+    bool blendIntoTarget(const PixelRect& rect, Color color, std::uint8_t alpha) {
+        SDL_Surface* surface = softwareTarget_ ? softwareTarget_() : nullptr;
+        if (!surface || surface->format->BytesPerPixel != 4) return false;
+        // Whole pixels, as SDL fills them, inside the clip and the surface.
+        const int x0 = std::max({static_cast<int>(std::lround(rect.x)), clip_.x, 0});
+        const int y0 = std::max({static_cast<int>(std::lround(rect.y)), clip_.y, 0});
+        const int x1 = std::min({static_cast<int>(std::lround(rect.x + rect.w)), clip_.x + clip_.w, surface->w});
+        const int y1 = std::min({static_cast<int>(std::lround(rect.y + rect.h)), clip_.y + clip_.h, surface->h});
+        if (x0 >= x1 || y0 >= y1) return true;
+        // What SDL has queued goes onto the surface first, so the blend lands on top of it.
+        SDL_RenderFlush(renderer_);
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        const std::uint32_t source = SDL_MapRGB(surface->format, channel(color.r), channel(color.g), channel(color.b));
+        // Each byte of a pixel is blended on its own: two bytes at a time in 16-bit lanes, weights out of 256.
+        const std::uint32_t a = alpha + (alpha >> 7), keep = 256 - a;
+        const std::uint32_t sourceLow = (source & 0x00ff00ffu) * a, sourceHigh = ((source >> 8) & 0x00ff00ffu) * a;
+        for (int y = y0; y < y1; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * surface->pitch);
+            for (int x = x0; x < x1; ++x) {
+                const std::uint32_t d = row[x];
+                const std::uint32_t low = ((d & 0x00ff00ffu) * keep + sourceLow) >> 8;
+                const std::uint32_t high = (((d >> 8) & 0x00ff00ffu) * keep + sourceHigh) >> 8;
+                row[x] = (low & 0x00ff00ffu) | ((high & 0x00ff00ffu) << 8);
+            }
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        return true;
+    }
+
     // Called by fill() with the pixels just uploaded for the texture at that index.
     void keepSource(std::uint32_t index, const Image& image, const void* pixels) {
         if (!turnsInSoftware_) return;
@@ -382,6 +422,8 @@ class SdlRenderer final : public Renderer {
     std::map<TurnKey, Turned> turned_;
     std::uint32_t frame_ = 0;
     bool turnsInSoftware_ = false;
+    std::function<SDL_Surface*()> softwareTarget_;
+    SDL_Rect clip_{0, 0, 0, 0};
     std::vector<bool> opaque_;       // by texture index: every pixel's alpha is 255
     std::vector<int> opaqueInset_;   // by texture index: see opaqueInsetOf
     Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
