@@ -1,5 +1,7 @@
 #include "scenes/Levels.h"
 
+#include "scenes/kit/Builders.h"
+
 namespace korvalo {
 namespace {
 
@@ -88,11 +90,47 @@ const std::array<LevelLook, progress::kLevelCount> kLevels = {{
      "ambient_level6"},
 }};
 
+// A prop of a level's decoration: a picture standing at a place of the world, `size` in world units.
+struct Prop {
+    const char* name;
+    const char* picture;
+    Vec2 position;
+    Vec2 size;
+};
+
+// Each level's props stand in the corners beside the drain, below the funnel walls and outside the drain
+// walls (x beyond 2.5), where the ball never runs; the LED board covers the middle of the bottom edge.
+const std::array<std::vector<Prop>, progress::kLevelCount> kProps = {{
+    {{"Bike", "prop_bike.svg", {-4.15f, -8.35f}, {1.6f, 1.0f}}, {"Gnome", "prop_gnome.svg", {4.2f, -8.3f}, {0.8f, 1.15f}}},
+    {{"SpeakersLeft", "prop_speaker_stack.svg", {-4.3f, -8.5f}, {1.2f, 1.8f}},
+     {"SpeakersRight", "prop_speaker_stack.svg", {4.3f, -8.5f}, {1.2f, 1.8f}}},
+    {{"Snowman", "prop_snowman.svg", {-4.1f, -8.3f}, {1.0f, 1.4f}},
+     {"Presents", "prop_presents.svg", {4.15f, -8.7f}, {1.4f, 1.0f}}},
+    {{"Kettle", "prop_kettle.svg", {-4.55f, -6.9f}, {1.1f, 1.0f}},
+     {"Sweets", "prop_sweets_tray.svg", {4.5f, -6.95f}, {1.2f, 0.8f}}},
+    {{"LanternLeft", "prop_stone_lantern.svg", {-3.45f, -8.0f}, {0.72f, 1.2f}},
+     {"LanternRight", "prop_stone_lantern.svg", {4.2f, -8.4f}, {0.9f, 1.5f}}},
+    {{"Crates", "prop_crates.svg", {-4.0f, -8.9f}, {1.3f, 1.1f}},
+     {"ChargingPad", "prop_charging_pad.svg", {4.0f, -8.85f}, {1.2f, 1.1f}}},
+}};
+
+// Above the pitch, below the lamps, the goal, the flippers and the figures.
+constexpr int kPropOrder = 1;
+
 }  // namespace
 
 const std::array<LevelLook, progress::kLevelCount>& levelLooks() { return kLevels; }
 
-TemplateRef buildLevelProps(int level) { return makeTemplate("level_" + std::to_string(level)); }
+TemplateRef buildLevelProps(int level) {
+    TemplateRef props = makeTemplate("level_" + std::to_string(level));
+    if (level < 0 || level >= progress::kLevelCount) return props;
+    for (const Prop& prop : kProps[static_cast<std::size_t>(level)]) {
+        SceneObject& o = props->create(prop.name);
+        o.transform().setLocalPosition(prop.position);
+        kit::addSprite(o, prop.picture, prop.size, kPropOrder);
+    }
+    return props;
+}
 
 void fillLevelTables(Player_Type_Control_Script& ptcs) {
     ptcs.FootSprite = kFootPicture;

@@ -2,7 +2,8 @@
 
 #include "menus/LoadMM.h"
 #include "platform/core/Engine.h"
-#include "platform/draw/SpriteRenderer.h"
+#include "scenes/kit/Builders.h"
+#include "scenes/kit/MenuPanels.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
 
@@ -10,18 +11,13 @@ namespace korvalo {
 
 void buildLoaderScene(Scene& scene) {
     // The main menu's backdrop: its picture is ready when the menu shows.
-    auto& backdrop = scene.create("Backdrop").addComponent<SpriteRenderer>();
-    backdrop.picture = "menu_backdrop.svg";
-    backdrop.size = {11.25f, 20};
-    backdrop.sortingOrder = -10;
+    kit::addSprite(scene.create("Backdrop"), "menu_backdrop.svg", {11.25f, 20}, -10);
     SceneObject& ball = scene.create("Ball");
     ball.transform().setLocalPosition({0, -1.5f});
-    auto& sprite = ball.addComponent<SpriteRenderer>();
-    sprite.picture = "ball_level1.svg";
-    sprite.size = {1.6f, 1.6f};
+    kit::addSprite(ball, "ball_level1.svg", {1.6f, 1.6f}, 0);
 
     SceneObject& canvas = scene.create("Canvas");
-    stretchToParent(canvas.addComponent<UiRect>());
+    kit::stretchRect(canvas);
     SceneObject& title = scene.create("Title", &canvas);
     auto& rect = title.addComponent<UiRect>();
     rect.size = {1000, 200};

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "scenes/kit/Builders.h"
 #include "scenes/kit/MenuPanels.h"
 
 namespace korvalo {
@@ -19,7 +20,9 @@ using kit::addLabel;
 using kit::addTextButton;
 using kit::centreRect;
 
-constexpr const char* kSounds[] = {"music_menu", "button_click"};
+// The menu's two sounds; its preparation renders both and waits for the click, which the first press plays.
+constexpr const char* kMenuMusic = "music_menu";
+constexpr const char* kClickSound = "button_click";
 constexpr Color kTitleColor = Color::rgba8(255, 214, 90);
 constexpr Color kQuietText = Color::rgba8(170, 185, 205);
 
@@ -56,18 +59,10 @@ AnimationClip startClip() {
 void buildMainMenuScene(Scene& scene) {
     SceneObject& camera = scene.create("Main Camera");
     camera.tag = "MainCamera";
-    auto& music = camera.addComponent<AudioSource>();
-    music.clip = "music_menu";
-    music.loop = true;
+    AudioSource& music = kit::addSound(camera, kMenuMusic, true);
     music.playOnStart = true;
-    auto& backdrop = scene.create("Backdrop").addComponent<SpriteRenderer>();
-    backdrop.picture = "menu_backdrop.svg";
-    backdrop.size = {11.25f, 20};
-    backdrop.sortingOrder = -10;
-    SceneObject& soundObject = scene.create("ClickSound");
-    auto& click = soundObject.addComponent<AudioSource>();
-    click.clip = "button_click";
-    Ref<AudioSource> clickSound = click;
+    kit::addSprite(scene.create("Backdrop"), "menu_backdrop.svg", {11.25f, 20}, -10);
+    Ref<AudioSource> clickSound = kit::addSound(scene.create("ClickSound"), kClickSound);
 
     SceneObject& canvas = scene.create("Canvas");
     kit::stretchRect(canvas);
@@ -89,9 +84,7 @@ void buildMainMenuScene(Scene& scene) {
     // canvas over it.
     SceneObject& yinYang = scene.create("YinYang", &elements);
     yinYang.transform().setLocalPosition({0, 4.6f});
-    auto& yinYangSprite = yinYang.addComponent<SpriteRenderer>();
-    yinYangSprite.picture = "yin_yang.svg";
-    yinYangSprite.size = {1.9f, 1.9f};
+    kit::addSprite(yinYang, "yin_yang.svg", {1.9f, 1.9f}, 0);
     menu.yingYang = yinYang;
     SceneObject& hold = scene.create("YinYangHold", &elements);
     centreRect(hold, {0, -4.6f * kCanvasPerWorld}, {190, 190});
@@ -228,12 +221,10 @@ void buildMainMenuScene(Scene& scene) {
         clicks(*b, clickSound);
 }
 
+kit::SceneClips mainMenuClips() { return {{kClickSound}, {kMenuMusic}}; }
+
 void registerMainMenuScene() {
-    engine().registerScene(1, {"MainMenu", buildMainMenuScene, [] {
-                                   AudioLibrary& sounds = AudioLibrary::instance();
-                                   sounds.prefetch({std::begin(kSounds), std::end(kSounds)});
-                                   sounds.waitFor({"button_click"});
-                               }});
+    engine().registerScene(1, {"MainMenu", buildMainMenuScene, [] { mainMenuClips().prepare(); }});
 }
 
 }  // namespace korvalo

@@ -4,10 +4,13 @@
 // mode.
 
 #include "platform/core/Scene.h"
+#include "scenes/kit/Builders.h"
 
 namespace korvalo {
 
 void buildMainMenuScene(Scene& scene);
+// The clips the menu plays: what its preparation renders.
+kit::SceneClips mainMenuClips();
 void registerMainMenuScene();
 
 }  // namespace korvalo

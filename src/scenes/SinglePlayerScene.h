@@ -4,16 +4,14 @@
 // regions.
 
 #include "platform/core/Scene.h"
+#include "scenes/kit/Builders.h"
+#include "scenes/kit/Prefabs.h"
 
 namespace korvalo {
 
-// Collision layers of the match besides the ball's two (8 and 15, see SP_Script.h). A rising turbo ball
-// passes through the figures but still reaches their kick zones; the flippers meet nothing but the ball.
-constexpr int kFlipperLayer = 9;
-constexpr int kFigureLayer = 10;
-constexpr int kKickZoneLayer = 11;
-
 void buildSinglePlayerScene(Scene& scene);
+// Every clip the match plays, whichever level it opens on: what its preparation renders.
+kit::SceneClips singlePlayerClips();
 void registerSinglePlayerScene();
 
 }  // namespace korvalo

@@ -247,7 +247,7 @@ void buildMatchPanels(Scene& scene, SceneObject& canvas, SP_Script& sp, Player_T
     timer.timerText = clock;
     timer.gameEndSP = end;
     auto& whistles = flow.addComponent<AudioSource>();
-    whistles.clip = "whistle_final";
+    whistles.clip = kFinalWhistleSound;
     timer.threeWhistles = whistles;
     end.ptcs = ptcs;
     end.sp = sp;

@@ -15,6 +15,8 @@ class SP_Script;
 // Paths of the buttons that the bot and scripts press.
 inline constexpr const char* kPreMatchConfirmPath = "Canvas/HelloCanvas/Panel/Confirm";
 inline constexpr const char* kFastRestartPath = "Canvas/EndDialogue/Panel/Fast";
+// The clip of the three whistles that end the match.
+inline constexpr const char* kFinalWhistleSound = "whistle_final";
 
 // Builds the panels under `canvas`, on top of everything built so far, and wires them to the match
 // controller, the level set-up and the LED board's caption. The music and the ambient loop wait for the

@@ -1,0 +1,70 @@
+// Each level dresses the match with its own static props, which stand beside the pitch where the ball never
+// runs, are drawn under the figures, and stop nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "match/MatchScene.h"
+#include "platform/core/Assets.h"
+#include "platform/draw/SpriteRenderer.h"
+#include "platform/physics/Physics.h"
+
+namespace korvalo::test {
+namespace {
+
+// Whether the world point lies where the ball can be: inside the side walls above the funnel, inside the
+// funnel, or between the drain walls.
+bool inPlay(Vec2 p) {
+    const float x = std::abs(p.x);
+    if (x <= kit::kFunnelBottom.x) return true;
+    if (x > kit::kWallX) return false;
+    const float t = (kit::kFunnelTop.x - x) / (kit::kFunnelTop.x - kit::kFunnelBottom.x);
+    const float funnelY = kit::kFunnelTop.y + t * (kit::kFunnelBottom.y - kit::kFunnelTop.y);
+    return p.y >= funnelY;
+}
+
+TEST(LevelProps, EveryLevelShowsItsOwnPropsBesideThePitchUnderTheFigures) {
+    std::set<std::string> seen;
+    for (int level = 0; level < 6; ++level) {
+        MatchScene match([level] {
+            settingsStore().setInt("openLevels", 6);
+            settingsStore().setInt("currentLevel", level);
+        });
+        const std::string label = "level " + std::to_string(level);
+        SceneObject* props = match.scene->find("Level/level_" + std::to_string(level));
+        ASSERT_NE(props, nullptr) << label;
+        int lowestFigureOrder = 1000;
+        for (auto* sprite : match.scene->find("PLAYERS")->getComponentsInChildren<SpriteRenderer>())
+            lowestFigureOrder = std::min(lowestFigureOrder, sprite->sortingOrder);
+
+        auto sprites = props->getComponentsInChildren<SpriteRenderer>();
+        ASSERT_GE(sprites.size(), 2u) << label;
+        std::set<std::string> pictures;
+        for (SpriteRenderer* sprite : sprites) {
+            const std::string what = label + " " + sprite->object().name;
+            pictures.insert(sprite->picture);
+            EXPECT_TRUE(std::filesystem::exists(assetPath("art/" + sprite->picture))) << what;
+            EXPECT_LT(sprite->sortingOrder, lowestFigureOrder) << what;
+            EXPECT_GT(sprite->sortingOrder, match.scene->find("Pitch")->getComponent<SpriteRenderer>()->sortingOrder)
+                << what;
+            const Vec3 centre = sprite->object().transform().position();
+            const Vec2 half{sprite->size.x / 2, sprite->size.y / 2};
+            for (float sx : {-1.0f, 1.0f})
+                for (float sy : {-1.0f, 1.0f}) {
+                    const Vec2 corner{centre.x + sx * half.x, centre.y + sy * half.y};
+                    EXPECT_FALSE(inPlay(corner)) << what << " reaches into play at " << corner.x << ", " << corner.y;
+                    EXPECT_LE(std::abs(corner.x), 5.625f) << what << " leaves the screen";
+                    EXPECT_GE(corner.y, -10.0f) << what << " leaves the screen";
+                }
+        }
+        EXPECT_TRUE(props->getComponentsInChildren<Collider>(true).empty()) << label << ": props are decoration";
+        // Distinct at a glance: no picture of one level's props comes back on another level.
+        for (const std::string& picture : pictures) EXPECT_TRUE(seen.insert(picture).second) << label << " " << picture;
+    }
+}
+
+}  // namespace
+}  // namespace korvalo::test
