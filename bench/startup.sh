@@ -18,7 +18,8 @@ first_frame() { grep -o "${1:-}first frame presented [0-9]*" | head -1 | awk '{p
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 game() { rm -f "$work/s.json"; "$build/korvalo2" --settings "$work/s.json" "$@" 2>&1; }
 
-menu=(); match_cold=(); match_warm=(); bare=(); cold_renders=0; warm_renders=0
+menu=(); match_cold=(); match_warm=(); switch_warm=(); bare=(); cold_renders=0; warm_renders=0
+load_started() { grep -o "${1:-}background load started [0-9]*" | head -1 | awk '{print $NF}'; }
 for ((i = 0; i < runs; i++)); do
   rm -rf "$XDG_CACHE_HOME"
   # The bot passes the main menu to the match: half a second to close the options panel of a first launch,
@@ -29,12 +30,15 @@ for ((i = 0; i < runs; i++)); do
   out=$(game --autoplay --frames 120)
   menu+=("$(first_frame "scene 1: " <<<"$out")")
   match_warm+=("$(first_frame "scene 2: " <<<"$out")")
+  # From the end of the start button's animation, when the match begins to load, to its first frame.
+  switch_warm+=($(( $(first_frame "scene 2: " <<<"$out") - $(load_started "scene 2: " <<<"$out") )))
   warm_renders=$(grep -c "Audio: rendered" <<<"$out" || true)
   bare+=("$("$build/korvalo_bare_window" 2>&1 | first_frame)")
 done
 m=$(printf '%s\n' "${menu[@]}" | median)
 mc=$(printf '%s\n' "${match_cold[@]}" | median)
 mw=$(printf '%s\n' "${match_warm[@]}" | median)
+sw=$(printf '%s\n' "${switch_warm[@]}" | median)
 b=$(printf '%s\n' "${bare[@]}" | median)
 
 row() { printf '%-46s %12s %12s %8s  %s\n' "$@"; }
@@ -43,6 +47,7 @@ row "figure" "game" "peer" "ratio" "budget"
 row "cold start to the main menu's first frame (ms)" "$m" "$b" "$(ratio "$m" "$b")" "2x the peer"
 row "start to the match via the menu, warm (ms)" "$mw" "$b" "$(ratio "$mw" "$b")" "less ~1.3 s in the menu"
 row "start to the match via the menu, first run" "$mc" "$b" "$(ratio "$mc" "$b")" "less ~1.3 s in the menu"
+row "menu's start (its load) to the match, warm (ms)" "$sw" "-" "-" "under 100 ms"
 row "sounds rendered: first run / second start" "$cold_renders / $warm_renders" "-" "-" "0 on a second start"
 if [[ -x /usr/bin/time ]]; then
   game --frames 1 >/dev/null  # fills the cache
@@ -55,13 +60,15 @@ if [[ -x /usr/bin/time ]]; then
 fi
 if [[ "${FRAMES:-1}" != 0 && -x "$build/korvalo_bench" ]]; then
   "$build/korvalo_bench" --benchmark_format=json \
-    --benchmark_filter='BM_BusySceneFrame|BM_AutoplaySimulationSpeed|BM_DrawSinglePlayerMatch|BM_DrawMainMenu' \
+    --benchmark_filter='BM_MatchFrame$|BM_BusySceneFrame|BM_AutoplaySimulationSpeed|BM_DrawSinglePlayerMatch|BM_DrawMainMenu' \
     2>/dev/null >"$work/bench.json"
   python3 - "$work/bench.json" <<'EOF'
 import json, sys
 # name: (figure, budget in ms, or None for the simulation speed, whose budget is a floor)
-figures = {"BM_BusySceneFrame": ("busiest match frame, logic and physics (ms)", 0.01),
-           "BM_DrawSinglePlayerMatch": ("drawn match frame, 1080 x 1920 software (ms)", 4.0),
+figures = {"BM_MatchFrame": ("match frame, logic and physics (ms)", 0.01),
+           "BM_BusySceneFrame": ("200 objects, 50 bodies, logic and physics (ms)", 0.01),
+           "BM_DrawSinglePlayerMatch/dialogue:0": ("drawn match frame, 1080 x 1920 software (ms)", 4.0),
+           "BM_DrawSinglePlayerMatch/dialogue:1": ("drawn pre-match dialogue, software (ms)", 4.0),
            "BM_DrawMainMenu/spinning:0": ("drawn menu frame, options open, software (ms)", 4.0),
            "BM_DrawMainMenu/spinning:1": ("drawn menu frame, yin-yang spinning (ms)", 4.0),
            "BM_AutoplaySimulationSpeed": ("headless simulation (x real time)", None)}

@@ -85,8 +85,12 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
         renderer.beginFrame(kClearColor);
         if (Scene* scene = engine().scene()) drawer.draw(*scene, camera, interpolation);
     };
-    // Start-up is measured to the first frame of each scene (bench/startup.sh and the window tests read
-    // these lines).
+    // Start-up is measured to the first frame of each scene, and a scene switch from the start of its
+    // background load (bench/startup.sh and the window tests read these lines).
+    hooks.loadStarted = [](int buildIndex) {
+        logInfo("scene " + std::to_string(buildIndex) + ": background load started " +
+                std::to_string(millisecondsSinceStart()) + " ms after start");
+    };
     int lastPresentedScene = -1;
     hooks.present = [&] {
         if (!drawn) return;

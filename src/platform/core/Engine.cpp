@@ -36,6 +36,7 @@ std::shared_ptr<LoadOperation> Engine::loadSceneAsync(int buildIndex) {
         op->done_ = true;
         return op;
     }
+    if (hooks_.loadStarted) hooks_.loadStarted(buildIndex);
     if (it->second.prepare) op->preparing_ = std::async(std::launch::async, it->second.prepare);
     pendingAsync_ = op;
     return op;

@@ -69,6 +69,8 @@ struct FrameHooks {
     std::function<void(Scene&)> sceneLoaded;
     // The application-paused notification went out (the recorder writes it down).
     std::function<void(bool paused)> appPaused;
+    // A scene began to load in the background (start-up is measured from here to its first frame).
+    std::function<void(int buildIndex)> loadStarted;
 };
 
 class Engine {
