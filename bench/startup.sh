@@ -50,13 +50,15 @@ row "start to the match via the menu, first run" "$mc" "$b" "$(ratio "$mc" "$b")
 row "menu's start (its load) to the match, warm (ms)" "$sw" "-" "-" "under 100 ms"
 row "sounds rendered: first run / second start" "$cold_renders / $warm_renders" "-" "-" "0 on a second start"
 if [[ -x /usr/bin/time ]]; then
-  game --frames 1 >/dev/null  # fills the cache
-  gw=$(( $(peak_kib "$build/korvalo2" --settings "$work/s.json" --frames 120) / 1024 ))
-  rm -rf "$XDG_CACHE_HOME"
-  gc=$(( $(peak_kib "$build/korvalo2" --settings "$work/s.json" --frames 120) / 1024 ))
+  # To an interactive match: the bot passes the menu and the match has run for a second.
+  game --autoplay --frames 150 >/dev/null  # fills the cache
+  rm -f "$work/s.json"
+  gw=$(( $(peak_kib "$build/korvalo2" --settings "$work/s.json" --autoplay --frames 150) / 1024 ))
+  rm -rf "$XDG_CACHE_HOME" "$work/s.json"
+  gc=$(( $(peak_kib "$build/korvalo2" --settings "$work/s.json" --autoplay --frames 150) / 1024 ))
   bm=$(( $(peak_kib "$build/korvalo_bare_window") / 1024 ))
-  row "peak memory over 120 frames, warm (MiB)" "$gw" "$bm" "$(ratio "$gw" "$bm")" "4x the peer"
-  row "peak memory over 120 frames, first run (MiB)" "$gc" "$bm" "$(ratio "$gc" "$bm")" "4x the peer"
+  row "peak memory to the match, warm (MiB)" "$gw" "$bm" "$(ratio "$gw" "$bm")" "4x the peer"
+  row "peak memory to the match, first run (MiB)" "$gc" "$bm" "$(ratio "$gc" "$bm")" "4x the peer"
 fi
 if [[ "${FRAMES:-1}" != 0 && -x "$build/korvalo_bench" ]]; then
   "$build/korvalo_bench" --benchmark_format=json \
