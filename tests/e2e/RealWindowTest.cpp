@@ -18,6 +18,7 @@
 #include "platform/core/Image.h"
 #include "platform/draw/Png.h"
 #include "support/RunGame.h"
+#include "support/VirtualDisplay.h"
 
 namespace korvalo {
 namespace {
@@ -45,25 +46,12 @@ bool logSays(int pid, const std::string& logFile, const std::string& text) {
     }
 }
 
-bool onPath(const std::string& tool) {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
-        if (access((std::string(dir) + "/" + tool).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
 TEST(RealWindow, AMouseClickOnContinueStartsPlayAndTheScreenshotShowsThePitch) {
-    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (installed by ./test.sh)";
+    if (!test::VirtualDisplay::installed("xdotool")) GTEST_SKIP() << "needs xdotool (installed by ./test.sh)";
+    test::VirtualDisplay display(720, 1280);
+    if (!display.available()) GTEST_SKIP() << "needs Xvfb (installed by ./test.sh)";
     test::TempDir dir;
-    const int number = 140 + static_cast<int>(getpid() % 200);
-    const std::string display = ":" + std::to_string(number);
-    int xvfb = test::startProcess({"Xvfb", display, "-screen", "0", "720x1280x24", "-nolisten", "tcp"});
-    ASSERT_GT(xvfb, 0);
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(std::filesystem::exists(socket)) << "Xvfb did not start";
-
-    const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"};
+    const std::vector<std::string> env = display.env();
     // The player closes the options panel of a first launch and leaves the main menu for the match, whose
     // continue button then waits for the mouse (a fast restart: no pre-match dialogue in front of it).
     dir.write("settings.json", test::kFastRestartSettings);
@@ -94,8 +82,6 @@ TEST(RealWindow, AMouseClickOnContinueStartsPlayAndTheScreenshotShowsThePitch) {
             env, dir.file("click.txt"));
 
     int code = test::waitProcess(game);
-    kill(xvfb, SIGTERM);
-    test::waitProcess(xvfb);
     ASSERT_EQ(code, 0) << [&] {
         std::ifstream err(dir.file("err.txt"));
         std::stringstream s;
