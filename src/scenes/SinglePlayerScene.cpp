@@ -24,6 +24,7 @@
 #include "platform/ui/UiRect.h"
 #include "scenes/Levels.h"
 #include "scenes/kit/MatchPanels.h"
+#include "scenes/kit/PausePanels.h"
 
 namespace korvalo {
 namespace {
@@ -485,7 +486,8 @@ void buildSinglePlayerScene(Scene& scene) {
     sp.clickToContinueButton = button.addComponent<Button>();
 
     // Last, so that the dialogues lie on top and their components start after the level set-up.
-    buildMatchPanels(scene, canvas, sp, ptcs, caption);
+    buildMatchPanels(scene, canvas, ptcs, caption);
+    buildSinglePlayerPauseMenu(scene, canvas, sp, ptcs);
 }
 
 void registerSinglePlayerScene() {
