@@ -157,9 +157,9 @@ void buildPreMatchDialogue(Scene& scene, SceneObject& canvas, Player_Type_Contro
     timer.timerSlider = slider(placed(scene, panel, "MatchLengthSlider", {0, 914}, {760, 72}), 1, 5);
 
     // The pause menu opens over the dialogue from its menu button.
-    button(scene, panel, "Menu", {-250, 1060}, {340, 150}, LS::menuButton, 48);
+    button(scene, panel, "Menu", {-272, 1060}, {300, 150}, LS::menuButton, 44);
     Ref<HelloScript_SP> confirm = hello;
-    button(scene, panel, "Confirm", {190, 1060}, {460, 150}, LS::confirm, 48).addListener([confirm] {
+    button(scene, panel, "Confirm", {170, 1060}, {500, 150}, LS::confirm, 44).addListener([confirm] {
         if (confirm) confirm->ConfirmData(false);
     });
 }

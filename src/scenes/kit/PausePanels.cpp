@@ -67,7 +67,7 @@ void buildPauseCard(Scene& scene, SceneObject& canvas, PauseMenuScript& menu) {
     centreRect(badge, {0, -470}, {120, 120});
     badge.addComponent<UiImage>().picture = "icon_pause.svg";
 
-    kit::LabelledButton resume = addTextButton(scene, card, "ResumeButton", {0, -310}, {680, 170}, 62);
+    kit::LabelledButton resume = addTextButton(scene, card, "ResumeButton", {0, -310}, {720, 170}, 56);
     menu.continuegame = resume.label;
     onClick(*resume.button, pms, [](PauseMenuScript& m) { m.ResumeGame(); });
 
@@ -79,11 +79,11 @@ void buildPauseCard(Scene& scene, SceneObject& canvas, PauseMenuScript& menu) {
     onClick(*levels, pms, [](PauseMenuScript& m) { m.DialogueEnable("levelSelect"); });
 
     kit::LabelledButton mainMenu =
-        addTextButton(scene, card, "MainMenuButton", {0, 70}, {680, 150}, 54, kit::kQuietButtonFace);
+        addTextButton(scene, card, "MainMenuButton", {0, 70}, {680, 150}, 48, kit::kQuietButtonFace);
     menu.backtomainmenu = mainMenu.label;
     onClick(*mainMenu.button, pms, [](PauseMenuScript& m) { m.DialogueEnable("mm"); });
     kit::LabelledButton exit =
-        addTextButton(scene, card, "ExitButton", {0, 240}, {680, 150}, 54, kit::kQuietButtonFace);
+        addTextButton(scene, card, "ExitButton", {0, 240}, {680, 150}, 48, kit::kQuietButtonFace);
     menu.exitButtonText = exit.label;
     onClick(*exit.button, pms, [](PauseMenuScript& m) { m.DialogueEnable("exit"); });
 
