@@ -11,6 +11,8 @@
 #include "BenchInput.h"
 #include "MatchSprites.h"
 #include "app/AutoplayBot.h"
+#include "menus/DEBUG_TOOLS.h"
+#include "menus/PauseMenuScript.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/backend/headless/HeadlessWindow.h"
 #include "platform/backend/sdl/SdlWindow.h"
@@ -149,6 +151,7 @@ void measureDrawnScene(benchmark::State& state, std::function<void(Scene&)> buil
     PictureCache pictures;
     Renderer& renderer = window->renderer();
     SceneDrawer drawer(renderer, pictures);
+    setOverlayDrawer(&drawer);
     const Camera camera;
     engine().hooks().draw = [&](float interpolation) {
         renderer.beginFrame(Color{0, 0, 0, 1});
@@ -178,6 +181,27 @@ void BM_DrawSinglePlayerMatch(benchmark::State& state) {
         120);
 }
 BENCHMARK(BM_DrawSinglePlayerMatch)->ArgNames({"dialogue"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The match frozen at its continue button at 1080 x 1920 in developer mode: range(0) 0 with no panel (what the
+// panels add to), 1 the pause menu over the pitch with the frame-rate readout on, 2 the dialogue over the
+// pause menu, 3 the options panel over it.
+void BM_DrawPausedMatch(benchmark::State& state) {
+    const int layer = static_cast<int>(state.range(0));
+    settingsStore().open("/tmp/korvalo-bench-pause-settings.json");
+    settingsStore().deleteAll();
+    settingsStore().setString("fastRestart", "yes");
+    settingsStore().setString("cheatsEnabled", "yes");
+    measureDrawnScene(state, buildSinglePlayerScene, 10, [layer](Scene& scene) {
+        auto* menu = scene.findObjectOfType<PauseMenuScript>();
+        if (layer == 0) return;
+        menu->PauseMenuDialogueEnable();
+        if (menu->dt) menu->dt->fpsBool = true;
+        if (layer == 2) menu->DialogueEnable("mm");
+        if (layer == 3) menu->OptionsDialogueEnable();
+    });
+    settingsStore().deleteAll();
+}
+BENCHMARK(BM_DrawPausedMatch)->ArgNames({"layer"})->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // The main menu drawn at 1080 x 1920 on the software renderer with the menu's logic running. range(0): 0 is a
 // first launch, its options panel open over the backdrop and the buttons; 1 the plain menu with the yin-yang

@@ -5,6 +5,7 @@
 #include "match/GameEnded_SP.h"
 #include "match/SP_Script.h"
 #include "menus/MainMenuScript.h"
+#include "menus/PauseMenuScript.h"
 #include "opponents/HelloScript_SP.h"
 #include "platform/app/Input.h"
 #include "platform/core/Scene.h"
@@ -23,6 +24,7 @@ void AutoplayBot::onFrame() {
     if (passMainMenu()) return;
     if (!sp_) sp_ = object().scene()->findObjectOfType<SP_Script>();
     if (!sp_) return;
+    if (closePauseMenu()) return;
     tapWhenDue();
     work(*sp_, left_, true);
     work(*sp_, right_, false);
@@ -59,6 +61,26 @@ void AutoplayBot::tapWhenDue() {
     releaseTap_ = true;
     waitingFor_ = nullptr;
     ++taps_;
+}
+
+// A pause menu that opened without the bot (the window lost focus) is closed with the back key, layer by layer,
+// as a player would; the continue button then brings the match back.
+bool AutoplayBot::closePauseMenu() {
+    auto* menu = object().scene()->findObjectOfType<PauseMenuScript>();
+    if (!menu || !(shown(menu->PauseMenu) || shown(menu->OptionsMenu) || shown(menu->Dialogue))) {
+        pauseShownFor_ = 0;
+        return false;
+    }
+    if (releaseTap_) {
+        input().queuePointer(kTapFinger, tapAt_, false);
+        releaseTap_ = false;
+    }
+    if (++pauseShownFor_ >= continueDelay) {
+        pauseShownFor_ = 0;
+        input().queueKey(Key::Back, true);
+        input().queueKey(Key::Back, false);
+    }
+    return true;
 }
 
 // Like a player, the bot closes the open panels one by one with the back key (the options panel opens by

@@ -2,7 +2,7 @@
 // A bot that plays single-player matches like a player: it presses the screen's touch halves when the ball
 // comes down onto a flipper, and taps the pre-match dialogue's confirm, the continue button and the end
 // dialogue's fast restart whenever they show, so that a run plays match after match unattended (demos, soak
-// tests, balancing). It presses through the input queue, as a finger would, so a recording of a bot run
+// tests, balancing); a pause menu that opened by itself (the window lost focus) it closes with the back key. It presses through the input queue, as a finger would, so a recording of a bot run
 // replays it. In the main menu it closes what is open with the back key and taps "1  PLAYER". The runner adds
 // it with --autoplay.
 
@@ -47,6 +47,8 @@ class AutoplayBot : public Component {
     void tapWhenDue();
     // True while the main menu runs: the bot gets past it as a player would.
     bool passMainMenu();
+    // True while the match's pause menu, options panel or dialogue shows.
+    bool closePauseMenu();
     void work(SP_Script& sp, Side& side, bool left);
     bool findPressPoint(Side& side, bool left);
     Ref<SP_Script> sp_;
@@ -56,6 +58,7 @@ class AutoplayBot : public Component {
     bool releaseTap_ = false;  // the tap's finger comes up this frame
     Vec2 tapAt_;
     int menuShownFor_ = 0;
+    int pauseShownFor_ = 0;
     bool startPressed_ = false;
     int flicks_ = 0;
     int taps_ = 0;

@@ -77,6 +77,13 @@ nlohmann::json dumpState() {
         d["sp"] = sp;
         d["panels"] = panels;
     }
+    // The match's menu.
+    if (PauseMenuScript* pms = scene ? scene->findObjectOfType<PauseMenuScript>() : nullptr) {
+        json& panels = d["panels"];
+        panels["pause"] = shown(pms->PauseMenu);
+        panels["options"] = shown(pms->OptionsMenu);
+        panels["dialogue"] = shown(pms->Dialogue);
+    }
     // The main menu's panels.
     if (MainMenuScript* mm = scene ? scene->findObjectOfType<MainMenuScript>() : nullptr) {
         json& panels = d["panels"];

@@ -1,6 +1,7 @@
 #include "match/GameEnded_SP.h"
 
 #include "match/SP_Script.h"
+#include "menus/PauseMenuScript.h"
 #include "menus/Progress.h"
 #include "opponents/Player_Type_Control_Script.h"
 #include "platform/core/Engine.h"
@@ -21,7 +22,7 @@ void GameEnded_SP::GameEND() {
     if (SceneObject* indicator = object().scene()->find("goal_indicator"))
         if (auto* image = indicator->getComponent<UiImage>()) image->color = Color::clear();
     if (endGameDialogue) endGameDialogue->setActive(true);
-    if (sp && sp->clickToContinueButton) sp->clickToContinueButton->object().setActive(false);
+    if (pms && pms->clickToContinueButton) pms->clickToContinueButton->setActive(false);
 }
 
 void GameEnded_SP::GameEndedButtons(const std::string& id) {

@@ -11,14 +11,14 @@
 
 namespace korvalo {
 
+class PauseMenuScript;
 class Player_Type_Control_Script;
-class SP_Script;
 
 class GameEnded_SP : public Component {
     K_COMPONENT(GameEnded_SP)
     Ref<SceneObject> endGameDialogue;      // hidden until the end
     Ref<Player_Type_Control_Script> ptcs;  // its ambient loop and music stop at the end
-    Ref<SP_Script> sp;                     // its continue button hides at the end
+    Ref<PauseMenuScript> pms;              // its continue button hides at the end
     Ref<TextLabel> endGMsg;                // the dialogue's message: a level or the two-player mode opened
 
     // Called by the match clock when the match is decided.

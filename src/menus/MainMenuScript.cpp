@@ -3,6 +3,7 @@
 #include "localisation/LS.h"
 #include "menus/AboutButtons.h"
 #include "menus/Progress.h"
+#include "menus/QuitGame.h"
 #include "menus/SettingsKeys.h"
 #include "platform/app/Application.h"
 #include "platform/app/Input.h"
@@ -101,10 +102,7 @@ void MainMenuScript::DialogueEnable(const std::string& id) {
     yesButton->removeAllListeners();
     if (id == "exit") {
         setText(dialogueText, LS::exitconfirm);
-        yesButton->addListener([] {
-            app().requestQuit();
-            logInfo("App quit");
-        });
+        yesButton->addListener(quitGame);
     } else if (id == "reset") {
         setText(dialogueText, LS::resetConfirm);
         yesButton->addListener([] {

@@ -2,8 +2,8 @@
 
 #include "localisation/LS.h"
 #include "match/LED_board.h"
-#include "match/SP_Script.h"
 #include "match/Timer_SP.h"
+#include "menus/PauseMenuScript.h"
 #include "menus/Progress.h"
 #include "menus/SettingsKeys.h"
 #include "opponents/Player_Type_Control_Script.h"
@@ -12,8 +12,8 @@
 namespace korvalo {
 namespace {
 
-void setContinueShown(const Ref<SP_Script>& sp, bool shown) {
-    if (sp && sp->clickToContinueButton) sp->clickToContinueButton->object().setActive(shown);
+void setContinueShown(const Ref<PauseMenuScript>& pms, bool shown) {
+    if (pms && pms->clickToContinueButton) pms->clickToContinueButton->setActive(shown);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ void HelloScript_SP::onStart() {
         return;
     }
     if (HelloCanvas) HelloCanvas->setActive(true);
-    setContinueShown(sp, false);
+    setContinueShown(pms, false);
 }
 
 void HelloScript_SP::CheckLocks() {
@@ -69,7 +69,7 @@ void HelloScript_SP::ConfirmData(bool fastRestart) {
         if (ptcs->musicSource) ptcs->musicSource->play();
     }
     if (teamsNameBoard) LED_board::width = teamsNameBoard->preferredWidth();
-    setContinueShown(sp, true);
+    setContinueShown(pms, true);
 }
 
 }  // namespace korvalo

@@ -13,8 +13,8 @@
 
 namespace korvalo {
 
+class PauseMenuScript;
 class Player_Type_Control_Script;
-class SP_Script;
 class Timer_SP;
 
 class HelloScript_SP : public Component {
@@ -23,7 +23,7 @@ class HelloScript_SP : public Component {
     inline static std::string teamNameTextForBoard;
 
     Ref<Player_Type_Control_Script> ptcs;  // its difficulty slider, music and ambient loop
-    Ref<SP_Script> sp;                     // its continue button waits behind the dialogue
+    Ref<PauseMenuScript> pms;              // its continue button waits behind the dialogue
     Ref<TextInput> teamNameInputField;
     Ref<TextLabel> teamName;         // mirrors the input field's text; the name used on confirm
     Ref<TextLabel> teamsNameBoard;   // the LED board's caption

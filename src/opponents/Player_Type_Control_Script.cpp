@@ -61,13 +61,6 @@ void setPicture(SpriteRenderer& sprite, const std::vector<std::string>& table, i
 
 }  // namespace
 
-void Player_Type_Control_Script::onStart() {
-    if (!setUpOnStart) return;
-    // Standing in for the pause menu: the stored difficulty, then the stored level.
-    PauseMenuScript::difLevel = settings::getOrDefault(settings::dif);
-    OpponentSwitch(progress::currentLevel());
-}
-
 void Player_Type_Control_Script::OpponentSwitch(int playerType) {
     const int L = playerType;
     // A number that names no level is refused before any table or lock is read.
@@ -128,6 +121,11 @@ void Player_Type_Control_Script::OpponentSwitch(int playerType) {
     if (scene)
         for (AudioSource* source : scene->findObjectsOfType<AudioSource>())
             if (!source->object().destroyed()) audioSources.emplace_back(source);
+    // The new props' sounds play at the stored sound volume.
+    if (pms) {
+        pms->soundsources = audioSources;
+        pms->AudioControl("s");
+    }
     if (!effectsAllowed && levelSpesificObjectsInstance)
         for (ParticleEmitter* emitter :
              levelSpesificObjectsInstance->getComponentsInChildren<ParticleEmitter>()) {

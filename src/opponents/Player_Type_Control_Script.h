@@ -19,6 +19,8 @@
 
 namespace korvalo {
 
+class PauseMenuScript;
+
 // A colour with 8-bit channels, as the level data gives the goal tints.
 struct Rgba8 {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -61,12 +63,13 @@ class Player_Type_Control_Script : public Component {
     std::vector<std::string> shootSounds;  // kick clips, at least two
     std::vector<std::string> ouchSounds;   // cries of a figure hit by a turbo ball, at least two
     std::string robotShootSound;           // the impulse shot's clip
+    Ref<PauseMenuScript> pms;              // takes the scene's audio sources after each set-up
     // The lock icons of the level buttons for levels 1 to 5, in level order (level 0 has none); the
     // pre-match dialogue's, shared with it.
     std::vector<Ref<SceneObject>> locks;
     Ref<Slider> difSlider;  // the pre-match dialogue's difficulty slider (0, 1, 2)
     Ref<TextLabel> difText;
-    // Every audio source active in the scene after the last set-up, for the pause menu's volume control.
+    // Every audio source active in the scene after the last set-up, handed to the pause menu.
     std::vector<Ref<AudioSource>> audioSources;
 
     // Sets up level `playerType` (0 to 5), or wiggles its lock if it is still locked.
@@ -74,11 +77,6 @@ class Player_Type_Control_Script : public Component {
     // The lock of a locked level turns to and fro twice on real time, so it moves behind a frozen dialogue,
     // and ends at the angle it started from.
     Routine LockIconRotateAnim(Ref<SceneObject> lock);
-
-    // Until the pause menu sets the level up when the scene starts, the set-up does it itself with the stored
-    // difficulty and level.
-    bool setUpOnStart = true;
-    void onStart() override;
 
   private:
     void dressFigure(SceneObject& figure, int L);

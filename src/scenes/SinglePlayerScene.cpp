@@ -17,6 +17,7 @@
 #include "scenes/kit/Builders.h"
 #include "scenes/kit/MatchPanels.h"
 #include "scenes/kit/MenuPanels.h"
+#include "scenes/kit/PausePanels.h"
 
 namespace korvalo {
 namespace {
@@ -224,7 +225,8 @@ void buildSinglePlayerScene(Scene& scene) {
     sp.clickToContinueButton = button.addComponent<Button>();
 
     // Last, so that the dialogues lie on top and their components start after the level set-up.
-    buildMatchPanels(scene, canvas, sp, ptcs, caption);
+    buildMatchPanels(scene, canvas, ptcs, caption);
+    buildSinglePlayerPauseMenu(scene, canvas, sp, ptcs);
 }
 
 kit::SceneClips singlePlayerClips() {

@@ -6,15 +6,11 @@
 
 #include "localisation/LS.h"
 #include "match/GameEnded_SP.h"
-#include "match/SP_Script.h"
 #include "match/Timer_SP.h"
-#include "menus/PauseMenuScript.h"
 #include "menus/Progress.h"
-#include "menus/SettingsKeys.h"
 #include "opponents/HelloScript_SP.h"
 #include "opponents/Player_Type_Control_Script.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Engine.h"
 #include "platform/ui/UiRect.h"
 
 namespace korvalo {
@@ -118,28 +114,6 @@ TextLabel& buildClock(Scene& scene, SceneObject& canvas) {
     return text;
 }
 
-const std::string& randomCaption(int difficulty) {
-    const auto& row = LS::difText[static_cast<std::size_t>(difficulty)];
-    return row[static_cast<std::size_t>(engine().random().range(0, static_cast<int>(row.size())))];
-}
-
-// The difficulty starts at the stored one, and every move of the slider tunes the current level at once.
-// The pause menu will take this over.
-void driveDifficulty(Player_Type_Control_Script& ptcs) {
-    settings::createMatchSceneDefaults(true);
-    const int stored = settings::get(settings::dif);
-    PauseMenuScript::difLevel = stored >= 0 && stored <= 2 ? stored : settings::dif.byDefault;
-    ptcs.difSlider->setValueWithoutNotify(static_cast<float>(PauseMenuScript::difLevel));
-    ptcs.difText->text = randomCaption(PauseMenuScript::difLevel);
-    Ref<Player_Type_Control_Script> setUp = ptcs;
-    ptcs.difSlider->addListener([setUp](float value) {
-        if (!setUp) return;
-        PauseMenuScript::difLevel = static_cast<int>(value);
-        setUp->difText->text = randomCaption(PauseMenuScript::difLevel);
-        setUp->OpponentSwitch(progress::currentLevel());
-    });
-}
-
 // Two columns of three level buttons, each with the opponent's name, a tick when chosen and, from level 1
 // on, a lock until the level opens.
 void buildLevelButtons(Scene& scene, SceneObject& panel, Player_Type_Control_Script& ptcs, HelloScript_SP& hello) {
@@ -203,14 +177,16 @@ void buildPreMatchDialogue(Scene& scene, SceneObject& canvas, Player_Type_Contro
     buildLevelButtons(scene, panel, ptcs, hello);
 
     ptcs.difText = addLabel(placed(scene, panel, "DifficultyCaption", {0, 660}, {860, 64}), "", 38, kPanelText);
+    // The pause menu sets it to the stored difficulty and follows its moves.
     ptcs.difSlider = slider(placed(scene, panel, "Difficulty", {0, 734}, {760, 72}), 0, 2);
-    driveDifficulty(ptcs);
 
     timer.sliderMinutes = addLabel(placed(scene, panel, "MatchLength", {0, 840}, {860, 64}), "", 38, kPanelText);
     timer.timerSlider = slider(placed(scene, panel, "MatchLengthSlider", {0, 914}, {760, 72}), 1, 5);
 
+    // The pause menu opens over the dialogue from its menu button.
+    button(scene, panel, "Menu", {-272, 1060}, {300, 150}, LS::menuButton, 44);
     Ref<HelloScript_SP> confirm = hello;
-    button(scene, panel, "Confirm", {0, 1060}, {480, 150}, LS::confirm, 48).addListener([confirm] {
+    button(scene, panel, "Confirm", {170, 1060}, {500, 150}, LS::confirm, 44).addListener([confirm] {
         if (confirm) confirm->ConfirmData(false);
     });
 }
@@ -231,7 +207,7 @@ void buildEndDialogue(Scene& scene, SceneObject& canvas, GameEnded_SP& end) {
 
 }  // namespace
 
-void buildMatchPanels(Scene& scene, SceneObject& canvas, SP_Script& sp, Player_Type_Control_Script& ptcs,
+void buildMatchPanels(Scene& scene, SceneObject& canvas, Player_Type_Control_Script& ptcs,
                       TextLabel& boardCaption) {
     LS::LangSwitch();
     // The pre-match dialogue starts them on its confirm.
@@ -250,9 +226,7 @@ void buildMatchPanels(Scene& scene, SceneObject& canvas, SP_Script& sp, Player_T
     whistles.clip = kFinalWhistleSound;
     timer.threeWhistles = whistles;
     end.ptcs = ptcs;
-    end.sp = sp;
     hello.ptcs = ptcs;
-    hello.sp = sp;
     hello.timer = timer;
     hello.teamsNameBoard = boardCaption;
 

@@ -95,11 +95,15 @@ SceneObject& addPanel(Scene& scene, SceneObject& canvas, const std::string& name
 
 OptionsPanel buildOptionsPanel(Scene& scene, SceneObject& canvas, const OptionsPanelParts& parts) {
     OptionsPanel out;
-    SceneObject& panel = addPanel(scene, canvas, "OptionsMenu", "panel.svg", {900, 1200});
+    // With the volumes alone (a match's options) the card is a short one.
+    const bool volumesOnly = !parts.effects && !parts.languages && !parts.startUpToggle && !parts.reset;
+    SceneObject& panel = addPanel(scene, canvas, "OptionsMenu", volumesOnly ? "dialogue.svg" : "panel.svg",
+                                  volumesOnly ? Vec2{900, 670} : Vec2{900, 1200});
     SceneObject& card = *panel.find("Card");
     out.panel = panel;
-    out.soundSlider = addVolumeRow(scene, card, "Sound", "icon_sound.svg", -440);
-    out.musicSlider = addVolumeRow(scene, card, "Music", "icon_music.svg", -300);
+    const float top = volumesOnly ? -175.0f : -440.0f;
+    out.soundSlider = addVolumeRow(scene, card, "Sound", "icon_sound.svg", top);
+    out.musicSlider = addVolumeRow(scene, card, "Music", "icon_music.svg", top + 140);
     if (parts.effects) {
         out.effectsButton =
             addIconButton(scene, card, "EffectsButton", "icon_effects.svg", {-290, -135}, 150);
@@ -126,7 +130,7 @@ OptionsPanel buildOptionsPanel(Scene& scene, SceneObject& canvas, const OptionsP
             b.label->text = kLanguageNames[i];
             out.languageButtons[i] = b.button;
         }
-    out.close = addTextButton(scene, card, "CloseButton", {0, 430}, {580, 150}, 48);
+    out.close = addTextButton(scene, card, "CloseButton", {0, volumesOnly ? 175.0f : 430.0f}, {580, 150}, 48);
     return out;
 }
 
