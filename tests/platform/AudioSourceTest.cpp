@@ -118,7 +118,9 @@ TEST_F(AudioSourceTest, VolumeMuteAndPitchChangedWhilePlayingAreHeardAtOnce) {
         const int start = hum.timeSamples();
         const std::vector<float> left = mixLeft();
         expectHeard(left, *clip, start, step.pitch, step.mute ? 0.0f : step.volume, step.label);
-        if (!step.mute) EXPECT_GT(loudest(left), 0.01f) << step.label;
+        if (!step.mute) {
+            EXPECT_GT(loudest(left), 0.01f) << step.label;
+        }
         EXPECT_EQ(hum.timeSamples(), (start + kMixFrames * step.pitch) % clip->frames())
             << step.label << ": a muted source moves on as it plays";
         EXPECT_TRUE(hum.isPlaying()) << step.label;

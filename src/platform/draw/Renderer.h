@@ -75,6 +75,9 @@ class Renderer {
     bool isValid(TextureId texture) const;
     // {0, 0} for a stale id.
     TextureSize textureSize(TextureId texture) const;
+    // How far in from its edges the texture is opaque everywhere (0: all of it), or -1 when that is not known
+    // or not so. What lies wholly under an opaque inside need not be drawn.
+    int opaqueInset(TextureId texture) const { return isValid(texture) ? opaqueInsetOf(texture.index) : -1; }
     std::size_t textureCount() const { return liveTextures_; }
 
     // Starts a frame: black everywhere, the view filled with the clear colour (its alpha ignored), and drawing
@@ -139,6 +142,7 @@ class Renderer {
     virtual bool createTexture(std::uint32_t index, const Image& image) = 0;
     virtual bool updateTexture(std::uint32_t index, const Image& image, bool sizeChanged) = 0;
     virtual void destroyTexture(std::uint32_t index) = 0;
+    virtual int opaqueInsetOf(std::uint32_t /*index*/) const { return -1; }
     // Draws a quad with a positive size and a source rectangle clipped to the texture.
     virtual void drawQuad(std::uint32_t index, const TextureDraw& draw, const TextureRect& source) = 0;
     virtual void drawRect(const PixelRect& rect, Color color) = 0;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <typeinfo>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/Widgets.h"
 
 namespace korvalo {
 namespace {
@@ -47,6 +49,7 @@ SceneDrawer::SceneDrawer(Renderer& renderer, PictureCache& pictures)
     : renderer_(renderer), pictureCache_(pictures), pictureTextures_(renderer, pictures) {
     world_.reserve(256);
     ui_.reserve(128);
+    occluders_.reserve(16);
 }
 
 SceneDrawer::~SceneDrawer() {
@@ -102,8 +105,10 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
         if (a.sequence != b.sequence) return a.sequence < b.sequence;
         return a.layer < b.layer;
     });
+    if (!prefetching_) hideCoveredUi();
     const UiRect* clip = nullptr;
     for (const UiItem& item : ui_) {
+        if (item.hidden) continue;
         if (item.clip != clip) {
             clip = item.clip;
             if (clip) {
@@ -119,6 +124,31 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
         drawUi(item);
     }
     if (clip) renderer_.setClip(nullptr);
+}
+
+void SceneDrawer::hideCoveredUi() {
+    // From the top down: a panel's card over the pause menu's card hides all of the pause menu it covers, which
+    // the software renderer would otherwise draw in full (two stacked cards: 2 ms a frame at 1080 x 1920).
+    occluders_.clear();
+    const float k = renderer_.pixelsPerCanvasUnit();
+    for (auto it = ui_.rbegin(); it != ui_.rend(); ++it) {
+        const CanvasRect r = it->rect->canvasRect();
+        const Vec2 topLeft = renderer_.canvasToPixel({r.x, r.y});
+        const PixelRect px{topLeft.x, topLeft.y, r.width * k, r.height * k};
+        for (const PixelRect& o : occluders_)
+            if (px.x >= o.x && px.y >= o.y && px.x + px.w <= o.x + o.w && px.y + px.h <= o.y + o.h) {
+                it->hidden = true;
+                break;
+            }
+        if (it->hidden || it->clip || typeid(*it->component) != typeid(UiImage)) continue;
+        const auto& image = static_cast<const UiImage&>(*it->component);
+        if (!image.visible || image.picture.empty() || image.fadeDown || !(image.color.a >= 1)) continue;
+        if (const Button* button = image.object().getComponent<Button>(); button && !button->interactable) continue;
+        const int inset = renderer_.opaqueInset(picture(&image, image.picture, rasterSide(px.w), rasterSide(px.h)));
+        if (inset < 0) continue;
+        const float in = static_cast<float>(inset) + 1;
+        if (px.w > 2 * in && px.h > 2 * in) occluders_.push_back({px.x + in, px.y + in, px.w - 2 * in, px.h - 2 * in});
+    }
 }
 
 void SceneDrawer::prefetch(Scene& scene, const Camera& camera) {

@@ -101,6 +101,7 @@ class SceneDrawer final : public DrawContext {
         const Component* component;
         const UiDrawKind* kind;
         const UiRect* clip;  // the nearest parent that keeps its children inside it
+        bool hidden = false;  // wholly under an opaque picture drawn after it
     };
 
     // DrawContext
@@ -114,6 +115,7 @@ class SceneDrawer final : public DrawContext {
 
     void collect(const SceneObject& object, const Pose& parent, int uiOrder, const UiRect* clip);
     void drawUi(const UiItem& item);
+    void hideCoveredUi();
     PixelRect drawTextInto(TextSlot& slot, const PixelRect& rect, std::string_view text, const TextStyle& style);
     void prune();
 
@@ -129,6 +131,7 @@ class SceneDrawer final : public DrawContext {
     TextureId white_;
     std::vector<WorldItem> world_;
     std::vector<UiItem> ui_;
+    std::vector<PixelRect> occluders_;  // opaque insides of the pictures drawn later, this frame
     int sequence_ = 0;
     std::unordered_map<const void*, PictureSlot> pictures_;
     std::unordered_map<const void*, TextSlot> texts_;

@@ -156,6 +156,10 @@ class SdlRenderer final : public Renderer {
         return true;
     }
 
+    int opaqueInsetOf(std::uint32_t index) const override {
+        return index < opaqueInset_.size() ? opaqueInset_[index] : -1;
+    }
+
     void destroyTexture(std::uint32_t index) override {
         forgetTurned(index);
         if (index < sources_.size()) sources_[index] = {};
