@@ -145,6 +145,13 @@ TEST_F(UiInputTest, ATextFieldTakesFocusByClickAndTypedTextUpToItsLimit) {
     EXPECT_EQ(field->text, "Qəbə");
     tap({900, 900});  // elsewhere: focus is lost
     EXPECT_FALSE(field->focused);
+
+    // Text typed in the frame of a tap elsewhere lands before the tap takes the focus away.
+    tap({150, 150});
+    input().queueText("!");
+    tap({900, 900});
+    EXPECT_EQ(field->text, "Qəbə!");
+    EXPECT_FALSE(field->focused);
 }
 
 }  // namespace

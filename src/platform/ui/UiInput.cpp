@@ -72,6 +72,14 @@ void UiInput::dispatch(Scene& scene, const Input& in) {
         float t = r.width > 0 ? (at.x - r.x) / r.width : 0;
         slider->setValue(slider->minValue + (slider->maxValue - slider->minValue) * t);
     };
+    // Typing comes first: a frame that holds both typed text and a tap (a script's `type` then `click`) types
+    // into the field before the tap moves the focus away.
+    if (!in.text().empty() || in.keyDown(Key::Backspace))
+        for (TextInput* t : scene.findObjectsOfType<TextInput>()) {
+            if (!t->focused || !t->isActiveAndEnabled()) continue;
+            if (!in.text().empty()) t->typeText(in.text());
+            if (in.keyDown(Key::Backspace)) t->backspace();
+        }
     for (const PointerEvent& e : in.pointerEvents()) {
         if (e.move) {
             for (Held& h : held_)
@@ -129,12 +137,6 @@ void UiInput::dispatch(Scene& scene, const Input& in) {
     std::erase_if(held_, [](const Held& h) { return h.releasePending && !h.target; });
     std::erase_if(held_, [](const Held& h) { return !h.releasePending && !h.target; });
 
-    if (!in.text().empty() || in.keyDown(Key::Backspace))
-        for (TextInput* t : scene.findObjectsOfType<TextInput>()) {
-            if (!t->focused || !t->isActiveAndEnabled()) continue;
-            if (!in.text().empty()) t->typeText(in.text());
-            if (in.keyDown(Key::Backspace)) t->backspace();
-        }
 }
 
 void UiInput::reset() { held_.clear(); }
