@@ -35,8 +35,11 @@ struct Header {
 };
 static_assert(sizeof(Header) == 32, "the header is written as it lies in memory");
 
-// The SVG's bytes, size and version in one key; 0 when the file cannot be read.
-std::uint64_t keyOf(const std::string& svgPath, int width, int height) {
+std::uint64_t checksumOf(const Image& image) { return hashBytes(image.rgba.data(), image.rgba.size(), 0); }
+
+}  // namespace
+
+std::uint64_t RasterCache::keyOf(const std::string& svgPath, int width, int height) {
     std::ifstream in(svgPath, std::ios::binary);
     if (!in) return 0;
     std::stringstream bytes;
@@ -45,10 +48,6 @@ std::uint64_t keyOf(const std::string& svgPath, int width, int height) {
     const std::uint64_t size = (static_cast<std::uint64_t>(width) << 32) ^ static_cast<std::uint32_t>(height);
     return hashBytes(text.data(), text.size(), kRasterVersion * 0x9E3779B97F4A7C15ull ^ size);
 }
-
-std::uint64_t checksumOf(const Image& image) { return hashBytes(image.rgba.data(), image.rgba.size(), 0); }
-
-}  // namespace
 
 RasterCache::RasterCache(std::string folder) {
     if (folder.empty()) {
@@ -67,10 +66,8 @@ std::string RasterCache::entryPath(const std::string& svgPath, int width, int he
     return (std::filesystem::path(folder_) / (stem + suffix)).string();
 }
 
-bool RasterCache::load(const std::string& svgPath, int width, int height, Image& image) const {
-    if (folder_.empty() || width <= 0 || height <= 0) return false;
-    const std::uint64_t key = keyOf(svgPath, width, height);
-    if (key == 0) return false;
+bool RasterCache::load(const std::string& svgPath, int width, int height, std::uint64_t key, Image& image) const {
+    if (folder_.empty() || width <= 0 || height <= 0 || key == 0) return false;
     const std::string path = entryPath(svgPath, width, height);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return false;
@@ -94,10 +91,8 @@ bool RasterCache::load(const std::string& svgPath, int width, int height, Image&
     return true;
 }
 
-bool RasterCache::store(const std::string& svgPath, int width, int height, const Image& image) {
-    if (folder_.empty() || image.width != width || image.height != height || image.empty()) return false;
-    const std::uint64_t key = keyOf(svgPath, width, height);
-    if (key == 0) return false;
+bool RasterCache::store(const std::string& svgPath, int width, int height, std::uint64_t key, const Image& image) {
+    if (folder_.empty() || image.width != width || image.height != height || image.empty() || key == 0) return false;
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     const std::string path = entryPath(svgPath, width, height);
@@ -118,11 +113,12 @@ bool RasterCache::store(const std::string& svgPath, int width, int height, const
         if (!ok) ::unlink(temporary.c_str());
     }
     if (!ok) {
-        if (!failureLogged_) logError("pictures: cannot keep rasterised pictures in " + folder_ + "; they are drawn again at each start");
-        failureLogged_ = true;
+        if (!failureLogged_.exchange(true))
+            logError("pictures: cannot keep rasterised pictures in " + folder_ + "; they are drawn again at each start");
         return false;
     }
-    trim();
+    // Once a run is enough: what one run adds beyond the limit goes at the next.
+    std::call_once(trimmed_, [this] { trim(); });
     return true;
 }
 

@@ -4,7 +4,9 @@
 // the rasteriser's version, and carries a checksum; a missing, stale or damaged entry is rasterised again, never
 // trusted. Entries live under <cache folder>/pictures; when they pass kMaxBytes the least recently used go.
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "platform/core/Image.h"
@@ -19,16 +21,21 @@ class RasterCache {
     // off with one logged line.
     explicit RasterCache(std::string folder = {});
 
-    // The picture of that SVG file at width x height pixels, if a sound entry is kept.
-    bool load(const std::string& svgPath, int width, int height, Image& image) const;
-    // Keeps the picture for the next run; false (logged once) when it cannot be written.
-    bool store(const std::string& svgPath, int width, int height, const Image& image);
+    // The key of that SVG file's picture at width x height pixels: its bytes, the size and the rasteriser's
+    // version; 0 when the file cannot be read (nothing is then kept).
+    static std::uint64_t keyOf(const std::string& svgPath, int width, int height);
+
+    // The picture kept under that key, if a sound entry is there.
+    bool load(const std::string& svgPath, int width, int height, std::uint64_t key, Image& image) const;
+    // Keeps the picture for the next run; false (logged once) when it cannot be written. Any thread.
+    bool store(const std::string& svgPath, int width, int height, std::uint64_t key, const Image& image);
 
   private:
     std::string entryPath(const std::string& svgPath, int width, int height) const;
     void trim() const;
     std::string folder_;
-    bool failureLogged_ = false;
+    std::atomic<bool> failureLogged_{false};
+    std::once_flag trimmed_;  // the folder is trimmed at the first store of a run
 };
 
 }  // namespace korvalo

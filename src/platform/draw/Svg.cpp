@@ -228,12 +228,13 @@ std::shared_ptr<PictureCache::Slot> PictureCache::slotLocked(const std::string& 
 
 void PictureCache::fill(Slot& slot, const std::string& path, int width, int height) {
     std::call_once(slot.filled, [&] {
-        if (disk_.load(path, width, height, slot.image)) return;
+        const std::uint64_t key = RasterCache::keyOf(path, width, height);
+        if (disk_.load(path, width, height, key, slot.image)) return;
         ++rasterised_;
         std::string error;
         slot.image = rasteriseSvg(path, width, height, &error);
         if (!slot.image.empty()) {
-            disk_.store(path, width, height, slot.image);
+            disk_.store(path, width, height, key, slot.image);
             return;
         }
         slot.image =

@@ -105,6 +105,7 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
         if (a.sequence != b.sequence) return a.sequence < b.sequence;
         return a.layer < b.layer;
     });
+    for (UiItem& item : ui_) item.box = boxOf(*item.rect);
     if (!prefetching_) hideCoveredUi();
     const UiRect* clip = nullptr;
     for (const UiItem& item : ui_) {
@@ -112,10 +113,7 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
         if (item.clip != clip) {
             clip = item.clip;
             if (clip) {
-                const CanvasRect r = clip->canvasRect();
-                const float k = renderer_.pixelsPerCanvasUnit();
-                const Vec2 topLeft = renderer_.canvasToPixel({r.x, r.y});
-                const PixelRect px{topLeft.x, topLeft.y, r.width * k, r.height * k};
+                const PixelRect px = boxOf(*clip).pixels;
                 renderer_.setClip(&px);
             } else {
                 renderer_.setClip(nullptr);
@@ -130,11 +128,8 @@ void SceneDrawer::hideCoveredUi() {
     // From the top down: a panel's card over the pause menu's card hides all of the pause menu it covers, which
     // the software renderer would otherwise draw in full (two stacked cards: 2 ms a frame at 1080 x 1920).
     occluders_.clear();
-    const float k = renderer_.pixelsPerCanvasUnit();
     for (auto it = ui_.rbegin(); it != ui_.rend(); ++it) {
-        const CanvasRect r = it->rect->canvasRect();
-        const Vec2 topLeft = renderer_.canvasToPixel({r.x, r.y});
-        const PixelRect px{topLeft.x, topLeft.y, r.width * k, r.height * k};
+        const PixelRect& px = it->box.pixels;
         for (const PixelRect& o : occluders_)
             if (px.x >= o.x && px.y >= o.y && px.x + px.w <= o.x + o.w && px.y + px.h <= o.y + o.h) {
                 it->hidden = true;
@@ -239,16 +234,21 @@ void SceneDrawer::collect(const SceneObject& object, const Pose& parent, int uiO
     for (const auto& child : object.children()) collect(*child, pose, uiOrder, clip);
 }
 
-void SceneDrawer::drawUi(const UiItem& item) {
-    const CanvasRect r = item.rect->canvasRect();
-    if (!(r.width > 0) || !(r.height > 0)) return;
+UiBox SceneDrawer::boxOf(const UiRect& rect) const {
+    const CanvasRect r = rect.canvasRect();
     const float k = renderer_.pixelsPerCanvasUnit();
     const Vec2 topLeft = renderer_.canvasToPixel({r.x, r.y});
-    const PixelRect px{topLeft.x, topLeft.y, r.width * k, r.height * k};
+    return {r, {topLeft.x, topLeft.y, r.width * k, r.height * k}};
+}
+
+void SceneDrawer::drawUi(const UiItem& item) {
+    const CanvasRect& r = item.box.canvas;
+    if (!(r.width > 0) || !(r.height > 0)) return;
+    const PixelRect& px = item.box.pixels;
     const PixelRect& view = renderer_.viewport();
     if (px.x > view.x + view.w || px.y > view.y + view.h || px.x + px.w < view.x || px.y + px.h < view.y)
         return;
-    item.kind->draw(*this, *item.component, UiBox{r, px});
+    item.kind->draw(*this, *item.component, item.box);
 }
 
 PixelRect SceneDrawer::drawText(const void* owner, const PixelRect& rect, std::string_view text,

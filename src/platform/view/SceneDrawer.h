@@ -101,6 +101,7 @@ class SceneDrawer final : public DrawContext {
         const Component* component;
         const UiDrawKind* kind;
         const UiRect* clip;  // the nearest parent that keeps its children inside it
+        UiBox box{};          // the rectangle this frame, on the canvas and in pixels
         bool hidden = false;  // wholly under an opaque picture drawn after it
     };
 
@@ -115,6 +116,7 @@ class SceneDrawer final : public DrawContext {
 
     void collect(const SceneObject& object, const Pose& parent, int uiOrder, const UiRect* clip);
     void drawUi(const UiItem& item);
+    UiBox boxOf(const UiRect& rect) const;
     void hideCoveredUi();
     PixelRect drawTextInto(TextSlot& slot, const PixelRect& rect, std::string_view text, const TextStyle& style);
     void prune();

@@ -1,7 +1,6 @@
 #include "scenes/kit/MatchPanels.h"
 
 #include <algorithm>
-
 #include <string>
 
 #include "localisation/LS.h"
@@ -12,6 +11,7 @@
 #include "opponents/Player_Type_Control_Script.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/UiRect.h"
+#include "scenes/kit/Builders.h"
 
 namespace korvalo {
 namespace {
@@ -24,11 +24,7 @@ const Color kDim = Color::rgba8(0, 0, 0, 150);
 // A UI object whose rectangle hangs from its parent's top centre, `offset` canvas units right and down.
 SceneObject& placed(Scene& scene, SceneObject& parent, const std::string& name, Vec2 offset, Vec2 size) {
     SceneObject& o = scene.create(name, &parent);
-    auto& rect = o.addComponent<UiRect>();
-    rect.anchorMin = rect.anchorMax = {0.5f, 0};
-    rect.pivot = {0.5f, 0};
-    rect.anchoredPosition = offset;
-    rect.size = size;
+    kit::addRect(o, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, offset, size);
     return o;
 }
 
@@ -70,11 +66,7 @@ SceneObject& dialogue(Scene& scene, SceneObject& canvas, const std::string& name
                           {"DimRight", {1, 0.5f}, {1, 0.5f}, {side, between}, false}};
     for (const Band& b : bands) {
         SceneObject& dim = scene.create(b.name, &root);
-        auto& rect = dim.addComponent<UiRect>();
-        rect.anchorMin = b.anchor;
-        rect.anchorMax = b.across ? Vec2{1, b.anchor.y} : b.anchor;
-        rect.pivot = b.pivot;
-        rect.size = b.size;
+        kit::addRect(dim, b.anchor, b.across ? Vec2{1, b.anchor.y} : b.anchor, b.pivot, {0, 0}, b.size);
         dim.addComponent<UiImage>().color = kDim;
     }
     SceneObject& panel = scene.create("Panel", &root);
@@ -222,9 +214,7 @@ void buildMatchPanels(Scene& scene, SceneObject& canvas, Player_Type_Control_Scr
     auto& hello = flow.addComponent<HelloScript_SP>();
     timer.timerText = clock;
     timer.gameEndSP = end;
-    auto& whistles = flow.addComponent<AudioSource>();
-    whistles.clip = kFinalWhistleSound;
-    timer.threeWhistles = whistles;
+    timer.threeWhistles = kit::addSound(flow, kFinalWhistleSound);
     end.ptcs = ptcs;
     hello.ptcs = ptcs;
     hello.timer = timer;

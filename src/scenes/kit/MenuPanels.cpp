@@ -1,6 +1,7 @@
 #include "scenes/kit/MenuPanels.h"
 
 #include "platform/core/SceneObject.h"
+#include "scenes/kit/Builders.h"
 
 namespace korvalo::kit {
 namespace {
@@ -25,20 +26,10 @@ Ref<Slider> addVolumeRow(Scene& scene, SceneObject& card, const std::string& nam
 
 }  // namespace
 
-UiRect& placeRect(SceneObject& o, Vec2 topLeft, Vec2 size) {
-    auto& rect = o.addComponent<UiRect>();
-    rect.anchorMin = rect.anchorMax = {0, 0};
-    rect.pivot = {0, 0};
-    rect.anchoredPosition = topLeft;
-    rect.size = size;
-    return rect;
-}
+UiRect& placeRect(SceneObject& o, Vec2 topLeft, Vec2 size) { return addRect(o, {0, 0}, {0, 0}, {0, 0}, topLeft, size); }
 
 UiRect& centreRect(SceneObject& o, Vec2 offset, Vec2 size) {
-    auto& rect = o.addComponent<UiRect>();
-    rect.anchoredPosition = offset;
-    rect.size = size;
-    return rect;
+    return addRect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, offset, size);
 }
 
 UiRect& stretchRect(SceneObject& o) {

@@ -44,6 +44,10 @@ class SdlRenderer final : public Renderer {
         // sprites: 10.7 ms a frame instead of 3.8), so it samples the nearest texel; GPUs filter for free.
         if (name_ == "software") scaleMode_ = SDL_ScaleModeNearest;
         turnsInSoftware_ = name_ == "software";
+        // SDL's software renderer on a window draws straight into the window's surface; one on a surface of its
+        // own (headless) is told where that is by setSoftwareTarget().
+        if (SDL_Window* window = turnsInSoftware_ ? SDL_RenderGetWindow(renderer_) : nullptr)
+            softwareTarget_ = [window] { return SDL_GetWindowSurface(window); };
         refreshOutputSize();
     }
     ~SdlRenderer() override {
@@ -181,8 +185,8 @@ class SdlRenderer final : public Renderer {
             // Copied inside, blended only along its edges.
         } else if (draw.angle == 0 && !draw.flipX) {
             SDL_RenderCopyF(renderer_, texture, &src, &dst);
-        } else if (SDL_Texture* turned = turnedCopy(index, draw, source)) {
-            drawTurned(turned, draw);
+        } else if (const Turned* turned = turnedCopy(index, draw, source)) {
+            drawTurned(*turned, draw);
         } else {
             // SDL turns clockwise on screen; our angles turn counter-clockwise.
             SDL_RenderCopyExF(renderer_, texture, &src, &dst, -draw.angle, nullptr,
@@ -341,7 +345,7 @@ class SdlRenderer final : public Renderer {
         std::memcpy(source.pixels.data(), pixels, source.pixels.size() * 4);
     }
 
-    SDL_Texture* turnedCopy(std::uint32_t index, const TextureDraw& draw, const TextureRect& source) {
+    const Turned* turnedCopy(std::uint32_t index, const TextureDraw& draw, const TextureRect& source) {
         if (!turnsInSoftware_ || index >= sources_.size() || sources_[index].pixels.empty()) return nullptr;
         const int width = static_cast<int>(std::lround(draw.size.x));
         const int height = static_cast<int>(std::lround(draw.size.y));
@@ -351,7 +355,7 @@ class SdlRenderer final : public Renderer {
         const TurnKey key{index, step, draw.flipX, width, height, source.x, source.y, source.w, source.h};
         if (auto found = turned_.find(key); found != turned_.end()) {
             found->second.lastFrame = frame_;
-            return found->second.texture;
+            return &found->second;
         }
         if (turned_.size() >= kMaxTurned) forgetTurned(0);
 
@@ -381,18 +385,15 @@ class SdlRenderer final : public Renderer {
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_UpdateTexture(texture, nullptr, pixels.data(), boxW * 4);
-        turned_.emplace(key, Turned{texture, boxW, boxH, frame_});
-        return texture;
+        return &turned_.emplace(key, Turned{texture, boxW, boxH, frame_}).first->second;
     }
 
-    void drawTurned(SDL_Texture* texture, const TextureDraw& draw) {
-        int w = 0, h = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-        SDL_SetTextureColorMod(texture, channel(draw.tint.r), channel(draw.tint.g), channel(draw.tint.b));
-        SDL_SetTextureAlphaMod(texture, channel(draw.tint.a));
-        const SDL_FRect dst{draw.centre.x - w * 0.5f, draw.centre.y - h * 0.5f, static_cast<float>(w),
-                            static_cast<float>(h)};
-        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    void drawTurned(const Turned& turned, const TextureDraw& draw) {
+        SDL_SetTextureColorMod(turned.texture, channel(draw.tint.r), channel(draw.tint.g), channel(draw.tint.b));
+        SDL_SetTextureAlphaMod(turned.texture, channel(draw.tint.a));
+        const float w = static_cast<float>(turned.width), h = static_cast<float>(turned.height);
+        const SDL_FRect dst{draw.centre.x - w * 0.5f, draw.centre.y - h * 0.5f, w, h};
+        SDL_RenderCopyF(renderer_, turned.texture, nullptr, &dst);
     }
 
     // Drops the turned copies of one texture (0: of every texture).

@@ -46,9 +46,6 @@ class SdlWindow final : public Window {
     SdlWindow(SDL_Window* window, SDL_Renderer* renderer, bool vsync, bool fullscreen)
         : window_(window), renderer_(std::make_unique<SdlRenderer>(renderer, vsync)) {
         fullscreen_ = fullscreen;
-        // SDL's software renderer draws straight into the window's surface.
-        if (std::strcmp(renderer_->name(), "software") == 0)
-            renderer_->setSoftwareTarget([window] { return SDL_GetWindowSurface(window); });
         app().setScreenSize(renderer_->pixelWidth(), renderer_->pixelHeight());
         // SDL keeps the screen awake by default once its video is up; the system setting has to be asked for.
         app().setScreenSaverControl([](bool keepAwake) {
