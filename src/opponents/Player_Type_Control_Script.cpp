@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <string_view>
 
+#include "game/Progress.h"
+#include "game/SettingsKeys.h"
 #include "match/SP_Script.h"
 #include "match/Shoot_n_Hit_trigger.h"
 #include "menus/PauseMenuScript.h"
-#include "menus/Progress.h"
-#include "menus/SettingsKeys.h"
 #include "opponents/PlayerMoveScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"

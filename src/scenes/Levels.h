@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/Progress.h"
+#include "game/Progress.h"
 #include "opponents/Player_Type_Control_Script.h"
 #include "platform/core/Template.h"
 #include "platform/draw/ParticleEmitter.h"

@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "game/Progress.h"
+#include "game/SceneIndex.h"
+#include "game/SettingsKeys.h"
 #include "localisation/LS.h"
 #include "match/BallDelete_SP.h"
 #include "match/GoalTrigger_SP.h"
 #include "match/Near_Miss_Trigger.h"
 #include "match/SP_Script.h"
-#include "menus/Progress.h"
-#include "menus/SettingsKeys.h"
 #include "opponents/HelloScript_SP.h"
 #include "opponents/Player_Type_Control_Script.h"
 #include "platform/core/Engine.h"
@@ -244,7 +245,7 @@ kit::SceneClips singlePlayerClips() {
 }
 
 void registerSinglePlayerScene() {
-    engine().registerScene(2, {"SinglePlayer", buildSinglePlayerScene, [] { singlePlayerClips().prepare(); }});
+    engine().registerScene(kSinglePlayerScene, {"SinglePlayer", buildSinglePlayerScene, [] { singlePlayerClips().prepare(); }});
 }
 
 }  // namespace korvalo

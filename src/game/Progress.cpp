@@ -1,9 +1,8 @@
-#include "menus/Progress.h"
+#include "game/Progress.h"
 
 #include <algorithm>
 
-#include "localisation/LS.h"
-#include "menus/SettingsKeys.h"
+#include "game/SettingsKeys.h"
 #include "platform/core/Log.h"
 
 namespace korvalo::progress {
@@ -39,18 +38,6 @@ MatchEndNews recordMatchEnd(int playerScore, int opponentsScore) {
         return MatchEndNews::TwoPlayerUnlocked;
     }
     return MatchEndNews::None;
-}
-
-std::string endMessage(MatchEndNews news) {
-    switch (news) {
-        case MatchEndNews::NextLevelUnlocked:
-            return LS::unlocked;
-        case MatchEndNews::TwoPlayerUnlocked:
-            return LS::mpUNLOCKED_Message;
-        case MatchEndNews::None:
-            break;
-    }
-    return "";
 }
 
 bool openAllLevels() {

@@ -6,9 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "game/Progress.h"
+#include "game/SettingsKeys.h"
 #include "localisation/LS.h"
-#include "menus/Progress.h"
-#include "menus/SettingsKeys.h"
+#include "match/GameEnded_SP.h"
 #include "platform/core/Log.h"
 #include "support/TempSettings.h"
 
@@ -128,7 +129,7 @@ TEST_F(Progress, TheEndOfAMatchOpensTheNextLevelOrAnnouncesTheTwoPlayerModeOnce)
         const auto before = settingsStore().entries();
         const MatchEndNews news = progress::recordMatchEnd(m.player, m.opponents);
         EXPECT_EQ(news, m.news) << m.name;
-        EXPECT_EQ(progress::endMessage(news), m.message) << m.name;
+        EXPECT_EQ(endMessage(news), m.message) << m.name;
         auto expected = before;
         if (m.openAfter != m.open) expected["openLevels"] = *m.openAfter;
         if (m.notifiedAfter) expected["MP_notified"] = *m.notifiedAfter;
