@@ -119,7 +119,11 @@ std::vector<nlohmann::json> dumpTree() {
             j["x"] = p.x;
             j["y"] = p.y;
         }
-        j["rot"] = o.transform().eulerAngles().z;
+        const Vec3 angles = o.transform().eulerAngles();
+        j["rot"] = angles.z;
+        // A tilt out of the screen's plane (a dummy falling over) is reported only while there is one.
+        if (angles.x != 0) j["rotX"] = angles.x;
+        if (angles.y != 0) j["rotY"] = angles.y;
         j["scale"] = o.transform().lossyScale().x;
         if (auto* sprite = o.getComponent<SpriteRenderer>()) {
             j["picture"] = sprite->picture;

@@ -330,6 +330,56 @@ TEST_F(SceneDrawerTest, SpriteOptionsPlaceTurnMirrorTintAndTileThePicture) {
     EXPECT_NEAR(find(shot, isBlue).right - find(shot, isBlue).left + 1, 192, 3) << "the parent's scale";
 }
 
+TEST_F(SceneDrawerTest, ATiltOutOfTheScreenForeshortensTheSpriteAndPastNinetyDegreesShowsItFlipped) {
+    // A 2:1 picture, red in its top-left quarter and blue elsewhere: 192 x 96 pixels round (270, 480) as a
+    // 4 x 2 unit sprite.
+    const std::string corner = folder.write(
+        "corner.svg",
+        "<svg xmlns='http://www.w3.org/2000/svg' width='128' height='64' viewBox='0 0 128 64'>"
+        "<rect width='128' height='64' fill='#0000ff'/><rect width='64' height='32' fill='#ff0000'/></svg>");
+    const auto drawn = [](const std::uint8_t* p) { return isRed(p) || isBlue(p); };
+    const struct {
+        const char* what;
+        Vec3 euler;
+        int width, height;  // pixels
+        Vec2 redProbe;      // relative to the centre: the red quarter is there
+    } cases[] = {
+        {"upright", {0, 0, 0}, 192, 96, {-48, -24}},
+        {"60 degrees about x: half the height", {60, 0, 0}, 192, 48, {-48, -12}},
+        {"60 degrees about y: half the width", {0, 60, 0}, 96, 96, {-24, -24}},
+        {"120 about x: half the height, seen from behind upside down", {120, 0, 0}, 192, 48, {-48, 12}},
+        {"120 about y: half the width, seen from behind mirrored", {0, 120, 0}, 96, 96, {24, -24}},
+        {"180 about x: whole, upside down", {180, 0, 0}, 192, 96, {-48, 24}},
+        {"a tilt and a turn: a quarter turn stands the short side up", {60, 0, 90}, 48, 192, {-12, 48}},
+    };
+    for (const auto& c : cases) {
+        load([&](Scene& s) { sprite(s, "sprite", corner, {0, 0}, {4, 2}).transform().setLocalEulerAngles(c.euler); });
+        const Image shot = frame();
+        const Found f = find(shot, drawn);
+        EXPECT_NEAR(f.right - f.left + 1, c.width, 2) << c.what;
+        EXPECT_NEAR(f.bottom - f.top + 1, c.height, 2) << c.what;
+        EXPECT_TRUE(isRed(shot.pixel(static_cast<int>(270 + c.redProbe.x), static_cast<int>(480 + c.redProbe.y))))
+            << c.what;
+    }
+    load([&](Scene& s) { sprite(s, "edge-on", corner, {0, 0}, {4, 2}).transform().setLocalEulerAngles({90, 0, 0}); });
+    EXPECT_EQ(find(frame(), drawn).count, 0) << "edge-on at 90 degrees";
+
+    // A child of a tilted parent is foreshortened with it, where the transform says it is seen; the physics'
+    // plane ignores the tilt.
+    SpriteRenderer* child = nullptr;
+    load([&](Scene& s) {
+        SceneObject& parent = s.create("parent");
+        parent.transform().setLocalEulerAngles({60, 0, 0});
+        child = &sprite(s, "child", corner, {0, 2}, {4, 2}, &parent);
+    });
+    const Found f = find(frame(), drawn);
+    const Vec2 seen = child->transform().seenFrame().matrix.apply({0, 0});
+    EXPECT_NEAR(seen.y, 1, 1e-4);
+    EXPECT_NEAR(f.centre().y, 480 - 48 * seen.y, 1.5) << "drawn where the transform sees it";
+    EXPECT_NEAR(f.bottom - f.top + 1, 48, 2);
+    EXPECT_NEAR(child->transform().position().y, 2, 1e-4) << "bodies stay in the plane";
+}
+
 TEST_F(SceneDrawerTest, SortingOrderThenSceneOrderDecideWhatIsOnTop) {
     const std::string red = square("red.svg", "#ff0000"), green = square("green.svg", "#00ff00"),
                       blue = square("blue.svg", "#0000ff");

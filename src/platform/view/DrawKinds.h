@@ -16,6 +16,7 @@
 
 #include "platform/core/Canvas.h"
 #include "platform/core/Component.h"
+#include "platform/core/Transform.h"
 #include "platform/draw/Camera.h"
 #include "platform/draw/Renderer.h"
 #include "platform/ui/RichText.h"
@@ -23,12 +24,14 @@
 namespace korvalo {
 
 // Where an object stands in the world this frame, between its body's last two physics states: local to
-// world, the world turn and scale.
-struct Pose {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+// world (Transform's childFrame, so drawing and the transform agree), the
+// world turn and seen scale (a tilt about x or y foreshortens it; negative: mirrored).
+struct Pose : Affine2 {
     float angle = 0;  // degrees
     Vec2 scale{1, 1};
-    Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Pose() = default;
+    Pose(const WorldFrame& f) : Affine2(f.matrix), angle(f.angle), scale(f.scale) {}
+    WorldFrame frame() const { return {*this, angle, scale}; }
 };
 
 // A UI object's rectangle this frame, on the canvas and in window pixels (already inside the view).

@@ -159,26 +159,7 @@ void SceneDrawer::prefetch(Scene& scene, const Camera& camera) {
 void SceneDrawer::collect(const SceneObject& object, const Pose& parent, int uiOrder, const UiRect* clip) {
     if (!object.activeSelf() || object.destroyed()) return;
 
-    // Local to world as Transform composes it: the parent's, then position, turn and scale.
-    const Transform& t = object.transform();
-    const Vec2 position = t.localPosition().xy();
-    const float angle = t.localEulerAngles().z;
-    const Vec2 scale = t.localScale().xy();
-    float cs = 1, sn = 0;
-    if (angle != 0) {
-        cs = std::cos(angle * kDegToRad);
-        sn = std::sin(angle * kDegToRad);
-    }
-    const float la = cs * scale.x, lb = sn * scale.x, lc = -sn * scale.y, ld = cs * scale.y;
-    Pose pose;
-    pose.a = parent.a * la + parent.c * lb;
-    pose.b = parent.b * la + parent.d * lb;
-    pose.c = parent.a * lc + parent.c * ld;
-    pose.d = parent.b * lc + parent.d * ld;
-    pose.tx = parent.a * position.x + parent.c * position.y + parent.tx;
-    pose.ty = parent.b * position.x + parent.d * position.y + parent.ty;
-    pose.angle = parent.angle + angle;
-    pose.scale = {parent.scale.x * scale.x, parent.scale.y * scale.y};
+    Pose pose = childFrame(parent.frame(), object.transform());
 
     const UiRect* rect = nullptr;
     const RigidBody* body = nullptr;
