@@ -110,9 +110,11 @@ std::vector<nlohmann::json> dumpTree() {
         for (auto& c : o.components()) components.push_back(c->typeName());
         j["components"] = components;
         if (auto* rect = o.getComponent<UiRect>()) {
+            // Where it shows (turned with its parents); the rectangle as laid out.
             CanvasRect r = rect->canvasRect();
-            j["x"] = r.centre().x;
-            j["y"] = r.centre().y;
+            const Vec2 centre = rect->seenCentre();
+            j["x"] = centre.x;
+            j["y"] = centre.y;
             j["rect"] = {r.x, r.y, r.width, r.height};
         } else {
             Vec3 p = o.transform().position();

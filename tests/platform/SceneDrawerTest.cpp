@@ -618,6 +618,58 @@ TEST_F(SceneDrawerTest, WidgetsDrawInTheirRectangles) {
     EXPECT_GT(typed.right - typed.left, 150) << "the typed text is shown as typed, tags included";
 }
 
+TEST_F(SceneDrawerTest, TurnedUiShowsItsRectanglesPicturesAndTextsTurnedWithTheirParents) {
+    const std::string picture = halves();
+    const auto greenText = [](const std::uint8_t* p) { return p[0] < 90 && p[1] > 150 && p[2] < 90; };
+    // A panel over the whole canvas turned half round, as the top player reads it: its children, laid out in
+    // the lower half, show in the upper half, upside down.
+    load([&](Scene& s) {
+        SceneObject& panel = s.create("panel");
+        UiRect& rect = place(panel, {540, 960, 1080, 1920});
+        rect.pivot = {0.5f, 0.5f};
+        panel.transform().setLocalEulerAngles({0, 0, 180});
+        SceneObject& image = s.create("image", &panel);
+        place(image, {100, 1200, 400, 200});
+        image.addComponent<UiImage>().picture = picture;
+        SceneObject& flat = s.create("flat", &panel);
+        place(flat, {700, 1200, 200, 100});
+        flat.addComponent<UiImage>().color = Color{0, 1, 0, 1};
+        SceneObject& label = s.create("label", &panel);
+        place(label, {40, 1500, 1000, 300});
+        TextLabel& text = label.addComponent<TextLabel>();
+        text.text = "<color=orange>GOAL</color> <color=#00ff00>GOAL</color>";
+        text.fontSize = 100;
+    });
+    Image shot = frame();
+    // At half size the image's layout (50, 600)-(250, 700) shows at (290, 260)-(490, 360), its red half on
+    // the right; the flat rectangle's (350, 600)-(450, 650) at (90, 310)-(190, 360).
+    expectNear(rgbAt(shot, {440, 310}), {255, 0, 0}, 3, "turned picture: red on the right");
+    expectNear(rgbAt(shot, {340, 310}), {0, 0, 255}, 3, "turned picture: blue on the left");
+    expectNear(rgbAt(shot, {150, 90 + 260}), {0, 255, 0}, 3, "turned flat rectangle");
+    expectNear(rgbAt(shot, {150, 620}), kGrey, 3, "nothing where it is laid out");
+    const Found orange = find(shot, isOrange), green = find(shot, greenText, 0, 0, 540, 250);
+    ASSERT_GT(orange.count, 100);
+    ASSERT_GT(green.count, 100);
+    EXPECT_LT(orange.bottom, 250) << "the text shows in the upper half";
+    EXPECT_GT(orange.left, green.right) << "read from the top edge: the first word on the right";
+
+    // A quarter turn stands a wide rectangle up; a turn that is no quarter still fills its turned outline.
+    for (const float degrees : {90.0f, 30.0f}) {
+        load([&](Scene& s) {
+            SceneObject& bar = s.create("bar");
+            UiRect& rect = place(bar, {540, 960, 600, 100});
+            rect.pivot = {0.5f, 0.5f};
+            bar.transform().setLocalEulerAngles({0, 0, degrees});
+            bar.addComponent<UiImage>().color = Color{0, 0, 1, 1};
+        });
+        const Found blue = find(frame(), isBlue);
+        const float c = std::cos(degrees * kDegToRad), sn = std::sin(degrees * kDegToRad);
+        EXPECT_NEAR(blue.right - blue.left + 1, 300 * c + 50 * sn, 3) << degrees;
+        EXPECT_NEAR(blue.bottom - blue.top + 1, 300 * sn + 50 * c, 3) << degrees;
+        EXPECT_NEAR(blue.count, 300 * 50, 300 * 50 * 0.03) << degrees << ": the area of the bar";
+    }
+}
+
 TEST_F(SceneDrawerTest, LabelTextureIsRemadeOnlyWhenTextOrStyleChanges) {
     TextLabel* label = nullptr;
     load([&](Scene& s) {
