@@ -1,11 +1,11 @@
 #include "app/Dump.h"
 
+#include "game/Progress.h"
 #include "match/GameEnded_SP.h"
 #include "match/SP_Script.h"
 #include "match/Timer_SP.h"
 #include "menus/MainMenuScript.h"
 #include "menus/PauseMenuScript.h"
-#include "menus/Progress.h"
 #include "opponents/HelloScript_SP.h"
 #include "platform/app/Application.h"
 #include "platform/app/SettingsStore.h"
