@@ -291,8 +291,8 @@ int runScript(const Script& script, const ScriptHost& host, std::string& error) 
         } else if (c == "tree") {
             for (auto& j : dumpTree()) host.output(jsonLine(j));
         } else if (c == "screenshot") {
-            if (!host.screenshot || !host.screenshot(a[0]))
-                return fail(line, "screenshot: no frame to write (a headless run presents none; in a window, wait a frame first)");
+            std::string why = "no frame to write";
+            if (!host.screenshot || !host.screenshot(a[0], why)) return fail(line, "screenshot: " + why);
         } else if (c == "quit") {
             return 0;
         }

@@ -26,7 +26,9 @@ bool loadScript(const std::string& path, Script& script, std::string& error);
 // What running a script needs from the runner.
 struct ScriptHost {
     std::function<void()> frame;                              // run one frame
-    std::function<bool(const std::string& path)> screenshot;  // false: not possible (headless)
+    // Writes the last presented frame; false with the reason in `error` when there is none or the file
+    // could not be written whole.
+    std::function<bool(const std::string& path, std::string& error)> screenshot;
     std::function<void(const std::string& line)> output;      // dump and tree lines (standard output)
 };
 

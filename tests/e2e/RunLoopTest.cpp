@@ -47,6 +47,34 @@ TEST(RunLoop, AHeadlessScreenshotShowsThePitchAndTheRunEndsWithASummary) {
     EXPECT_GT(grass, samples * 6 / 10) << grass << " of " << samples << " samples are green";
 }
 
+TEST(RunLoop, AScreenshotOrRecordingThatCannotBeWrittenFailsTheRun) {
+    test::TempDir dir;
+    dir.write("shot.script", "wait 3\nscreenshot /dev/full\nquit\n");
+    dir.write("wait.script", "wait 3\nquit\n");
+    const std::string settings = dir.file("settings.json");
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--frames", "3", "--screenshot", "/dev/full"}, 1,
+         "korvalo2: the screenshot \"/dev/full\" could not be written (No space left on device)"},
+        {{"--script", dir.file("shot.script")}, 2,
+         "script:2: screenshot: \"/dev/full\" could not be written (No space left on device)"},
+        {{"--script", dir.file("wait.script"), "--record", "/dev/full"}, 1,
+         "the recording \"/dev/full\" could not be written"},
+        {{"--frames", "3", "--screenshot", dir.file("no-such-folder/shot.png")}, 1, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--settings", settings};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = runGame(args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.message << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
 TEST(RunLoop, ATapOnTheFirstFrameOfAFreshSceneCountsLikeAnyOther) {
     test::TempDir dir;
     // A fast restart: the continue button waits on the scene's first frame.

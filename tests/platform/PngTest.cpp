@@ -1,5 +1,10 @@
 // PNG files written for screenshots and read back by tests.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <random>
 
 #include "platform/DrawTestFiles.h"
 #include "platform/core/Log.h"
@@ -42,5 +47,28 @@ TEST(Png, BadFilesAndImagesFailWithOneErrorNamingThePath) {
     clearLogRing();
     EXPECT_FALSE(writePng(folder.path("empty.png"), Image{}));
     EXPECT_FALSE(writePng(folder.path("no-such-folder/x.png"), Image(2, 2)));
-    EXPECT_EQ(loggedErrorCount(), 2);
+    std::string why;
+    EXPECT_FALSE(writePng("/dev/full", Image(2, 2), &why));  // a full disk
+    EXPECT_EQ(why, "could not be written (No space left on device)");
+    EXPECT_EQ(loggedErrorCount(), 3);
+}
+
+TEST(Png, APictureCutOffByAFullDiskIsNotLeftBehind) {
+    testfiles::TempFolder folder;
+    Image noisy(64, 64);  // noise does not compress: the PNG is larger than the limit below
+    std::mt19937 random(7);
+    for (auto& byte : noisy.rgba) byte = static_cast<std::uint8_t>(random());
+    // A file size limit stops the write part-way, as a disk that fills up does.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string path = folder.path("shot.png");
+    const bool written = writePng(path, noisy);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(written);
+    EXPECT_NE(::access(path.c_str(), F_OK), 0) << "no cut-off picture passes for a screenshot";
 }
