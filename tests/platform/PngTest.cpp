@@ -1,14 +1,13 @@
 // PNG files written for screenshots and read back by tests.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <random>
 
 #include "platform/DrawTestFiles.h"
 #include "platform/core/Log.h"
 #include "platform/draw/Png.h"
+#include "support/FileSizeLimit.h"
 
 using namespace korvalo;
 
@@ -58,17 +57,11 @@ TEST(Png, APictureCutOffByAFullDiskIsNotLeftBehind) {
     Image noisy(64, 64);  // noise does not compress: the PNG is larger than the limit below
     std::mt19937 random(7);
     for (auto& byte : noisy.rgba) byte = static_cast<std::uint8_t>(random());
-    // A file size limit stops the write part-way, as a disk that fills up does.
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const std::string path = folder.path("shot.png");
+    test::FileSizeLimit fullDisk(1000);  // the write stops part-way
+    ASSERT_TRUE(fullDisk.active());
     const bool written = writePng(path, noisy);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
-    std::signal(SIGXFSZ, SIG_DFL);
+    fullDisk.lift();
     EXPECT_FALSE(written);
     EXPECT_NE(::access(path.c_str(), F_OK), 0) << "no cut-off picture passes for a screenshot";
 }

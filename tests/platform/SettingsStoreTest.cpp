@@ -2,12 +2,10 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +17,7 @@
 
 #include "platform/app/SettingsStore.h"
 #include "platform/core/Log.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 using namespace korvalo;
@@ -250,17 +249,12 @@ TEST_F(SettingsStoreTest, OnAFullDiskARunOfFailedSavesLogsOneLine) {
     SettingsStore store;
     store.open(path);
     store.setInt("openLevels", 2);
-    // A file size limit fails every write as a full disk does, each save with a new temporary file.
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit tiny = saved;
-    tiny.rlim_cur = 8;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    // Every save fails, each with a new temporary file.
+    test::FileSizeLimit fullDisk(8);
+    ASSERT_TRUE(fullDisk.active());
     bool results[3];
     for (bool& r : results) r = store.save();
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
-    std::signal(SIGXFSZ, SIG_DFL);
+    fullDisk.lift();
     EXPECT_EQ(std::count(std::begin(results), std::end(results), true), 0);
     EXPECT_EQ(loggedErrorCount(), 1);
     EXPECT_NE(recentLogLines().back().find("cannot write " + path + ".tmp-"), std::string::npos)
