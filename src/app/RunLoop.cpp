@@ -5,6 +5,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/Recorder.h"
+#include "game/SceneIndex.h"
 #include "match/SP_Script.h"
 #include "platform/app/Application.h"
 #include "platform/app/Input.h"
@@ -40,7 +41,7 @@ void printSummary(long frames) {
     std::snprintf(line, sizeof line, "korvalo2: %ld frames, %.1f s of game time, scene %d", frames,
                   engine().time().gameTime, scene ? scene->buildIndex() : -1);
     std::string text = line;
-    if (scene && scene->buildIndex() == 2)
+    if (scene && scene->buildIndex() == kSinglePlayerScene)
         text += ", score " + std::to_string(SP_Script::playerScore) + ":" + std::to_string(SP_Script::opponentsScore);
     std::cout << text << '\n' << std::flush;
 }

@@ -265,7 +265,7 @@ int runScript(const Script& script, const ScriptHost& host, std::string& error) 
             }
             auto* rect = target->getComponent<UiRect>();
             if (!rect) return fail(line, "the button \"" + target->path() + "\" has no rectangle on the canvas");
-            tapAt(rect->canvasRect().centre());
+            tapAt(rect->seenCentre());  // where it shows, turned with its parents
         } else if (c == "key") {
             Key k;
             keyFromName(a[0], k);
