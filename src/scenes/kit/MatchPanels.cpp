@@ -113,10 +113,10 @@ TextLabel& buildClock(Scene& scene, SceneObject& canvas) {
     SceneObject& clock = scene.create("MatchClock", &canvas);
     auto& rect = clock.addComponent<UiRect>();
     rect.anchorMin = rect.anchorMax = rect.pivot = {0, 1};
-    rect.anchoredPosition = {36, -122};
-    rect.size = {236, 116};
+    rect.anchoredPosition = {26, -122};
+    rect.size = {256, 116};
     clock.addComponent<UiImage>().color = Color::rgba8(12, 14, 18, 190);
-    TextLabel& text = childLabel(scene, clock, "", 44, kLedAmber);
+    TextLabel& text = childLabel(scene, clock, "", 32, kLedAmber);
     text.bold = true;
     return text;
 }
@@ -203,27 +203,31 @@ void buildPreMatchDialogue(Scene& scene, SceneObject& canvas, Player_Type_Contro
 }
 
 void buildEndDialogue(Scene& scene, SceneObject& canvas, GameEnded_SP& end) {
+    // Of the button picture's shape (480 x 150), which it keeps, so that the longest labels lie on its face.
+    constexpr Vec2 kEndButton{528, 165};
     SceneObject* board = canvas.find("LEDBoard");
     const Vec2 boardSize = board && board->getComponent<UiRect>() ? board->getComponent<UiRect>()->size : Vec2{};
-    SceneObject& panel = dialogue(scene, canvas, "EndDialogue", {760, 980}, boardSize);
+    // The replay button's centre stays at canvas (540, 1035), where recorded matches press it.
+    SceneObject& panel = dialogue(scene, canvas, "EndDialogue", {760, 1040}, boardSize);
     end.endGameDialogue = *panel.parent();
-    addLabel(placed(scene, panel, "Title", {0, 60}, {660, 120}), LS::gameEndedBoard, 60, kLedAmber).bold = true;
-    end.endGMsg = addLabel(placed(scene, panel, "Message", {0, 190}, {660, 150}), "", 46, kPanelText);
+    // The title takes two lines in Russian.
+    addLabel(placed(scene, panel, "Title", {0, 40}, {660, 150}), LS::gameEndedBoard, 54, kLedAmber).bold = true;
+    end.endGMsg = addLabel(placed(scene, panel, "Message", {0, 200}, {680, 110}), "", 40, kPanelText);
     Ref<GameEnded_SP> buttons = end;
     // Shown only after a win that opened a level: straight on to it.
-    Button& next = button(scene, panel, "NextLevel", {0, 370}, {600, 140}, LS::nextLevel, 42);
+    Button& next = button(scene, panel, "NextLevel", {0, 330}, kEndButton, LS::nextLevel, 34);
     next.object().getComponent<UiImage>()->color = kit::kButtonFace;
     next.addListener([buttons] {
         if (buttons) buttons->GameEndedButtons("next");
     });
     end.nextLevelButton = next.object();
     end.nextLevelText = next.object().find("Text")->getComponent<TextLabel>();
-    Button& fast = button(scene, panel, "Fast", {0, 580}, {600, 140}, LS::replayMatch, 42);
+    Button& fast = button(scene, panel, "Fast", {0, 512.5f}, kEndButton, LS::replayMatch, 34);
     fast.addListener([buttons] {
         if (buttons) buttons->GameEndedButtons("fast");
     });
     end.replayText = fast.object().find("Text")->getComponent<TextLabel>();
-    Button& levels = button(scene, panel, "Levels", {0, 760}, {600, 140}, LS::chooseLevel, 42);
+    Button& levels = button(scene, panel, "Levels", {0, 695}, kEndButton, LS::chooseLevel, 34);
     levels.addListener([buttons] {
         if (buttons) buttons->GameEndedButtons("ls");
     });
