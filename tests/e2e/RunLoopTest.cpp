@@ -75,6 +75,23 @@ TEST(RunLoop, AScreenshotOrRecordingThatCannotBeWrittenFailsTheRun) {
     }
 }
 
+TEST(RunLoop, TheFirstFrameIsTimedFromTheGamesOwnStartEvenAfterAScriptsWork) {
+    // As ./play.sh does: the script builds (here it waits two seconds) and then becomes the game by exec.
+    test::TempDir dir;
+    const int pid = test::startProcess({"bash", "-c", "sleep 2; exec \"$0\" \"$@\"", KORVALO_BINARY, "--headless",
+                                        "--frames", "3", "--settings", dir.file("settings.json"), "--screenshot",
+                                        dir.file("shot.png")},
+                                       {}, "", dir.file("err.txt"));
+    ASSERT_EQ(test::waitProcess(pid), 0);
+    const std::string err = readFile(dir.file("err.txt"));
+    const std::string said = "scene 1: first frame presented ";
+    const std::size_t at = err.find(said);
+    ASSERT_NE(at, std::string::npos) << err;
+    const long ms = std::stol(err.substr(at + said.size()));
+    EXPECT_GE(ms, 0);
+    EXPECT_LT(ms, 2000) << "the two seconds before the game began are not the game's: " << err;
+}
+
 TEST(RunLoop, ATapOnTheFirstFrameOfAFreshSceneCountsLikeAnyOther) {
     test::TempDir dir;
     // A fast restart: the continue button waits on the scene's first frame.
