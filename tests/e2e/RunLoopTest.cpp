@@ -164,7 +164,8 @@ TEST(RunLoop, ARecordingKeepsTypedQuotesAndHashesAPressAtAButtonsEdgeAndAFocusLo
     ASSERT_EQ(original[0]["panels"]["pause"], true);
 
     std::string script = readFile(dir.file("match.script"));
-    for (const char* line : {"\ntype \"a\\\\b \\\"c\\\" #d\"\n", "\ntype \"#1\"\n", "\npress 0 959.996094 1529.99609\n", "\napp-pause\n"})
+    for (const char* line : {"\ntype \"a\\\\b \\\"c\\\" #d\"\n", "\ntype \"#1\"\n",
+                             "\npress 0 959.996094 1529.99609\n", "\napp-pause\n"})
         EXPECT_NE(script.find(line), std::string::npos) << line << " in\n" << script;
     const std::size_t quit = script.rfind("quit\n");
     ASSERT_NE(quit, std::string::npos) << script;
