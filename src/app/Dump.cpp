@@ -1,6 +1,7 @@
 #include "app/Dump.h"
 
 #include "game/Progress.h"
+#include "match/Flag_trigger.h"
 #include "match/GameEnded_SP.h"
 #include "match/SP_Script.h"
 #include "match/Timer_SP.h"
@@ -60,7 +61,8 @@ nlohmann::json dumpState() {
                    {"opponentsScore", SP_Script::opponentsScore},
                    {"turboBall", SP_Script::turboBall},
                    {"currentLevel", progress::currentLevel()},
-                   {"difLevel", PauseMenuScript::difLevel}};
+                   {"difLevel", PauseMenuScript::difLevel},
+                   {"flagCounter", Flag_trigger::flagCounter}};
         json panels;
         if (Button* button = scene->findObjectOfType<SP_Script>()->clickToContinueButton.get())
             panels["continue"] = button->isActiveAndEnabled();
