@@ -87,16 +87,22 @@ std::vector<nlohmann::json> dumpTree() {
         for (auto& c : o.components()) components.push_back(c->typeName());
         j["components"] = components;
         if (auto* rect = o.getComponent<UiRect>()) {
+            // Where it shows (turned with its parents); the rectangle as laid out.
             CanvasRect r = rect->canvasRect();
-            j["x"] = r.centre().x;
-            j["y"] = r.centre().y;
+            const Vec2 centre = rect->seenCentre();
+            j["x"] = centre.x;
+            j["y"] = centre.y;
             j["rect"] = {r.x, r.y, r.width, r.height};
         } else {
             Vec3 p = o.transform().position();
             j["x"] = p.x;
             j["y"] = p.y;
         }
-        j["rot"] = o.transform().eulerAngles().z;
+        const Vec3 angles = o.transform().eulerAngles();
+        j["rot"] = angles.z;
+        // A tilt out of the screen's plane (a dummy falling over) is reported only while there is one.
+        if (angles.x != 0) j["rotX"] = angles.x;
+        if (angles.y != 0) j["rotY"] = angles.y;
         j["scale"] = o.transform().lossyScale().x;
         if (auto* sprite = o.getComponent<SpriteRenderer>()) {
             j["picture"] = sprite->picture;

@@ -11,6 +11,7 @@
 #include "game/SettingsKeys.h"
 #include "localisation/LS.h"
 #include "match/BallDelete_SP.h"
+#include "match/Flag_trigger.h"
 #include "match/GameEnded_SP.h"
 #include "match/GoalTrigger_SP.h"
 #include "match/Near_Miss_Trigger.h"
@@ -83,7 +84,8 @@ void fillMatchHooks(Scene& scene, const kit::FlipperPair& flippers, SceneObject&
                                 {"opponentsScore", SP_Script::opponentsScore},
                                 {"turboBall", SP_Script::turboBall},
                                 {"currentLevel", progress::currentLevel()},
-                                {"difLevel", PauseMenuScript::difLevel}};
+                                {"difLevel", PauseMenuScript::difLevel},
+                                {"flagCounter", Flag_trigger::flagCounter}};
         nlohmann::json& panels = d["panels"];
         if (Button* button = sp->clickToContinueButton.get()) panels["continue"] = button->isActiveAndEnabled();
         if (auto* timer = scene.findObjectOfType<Timer_SP>()) {
