@@ -29,6 +29,7 @@
 #include "scenes/kit/MenuPanels.h"
 #include "scenes/kit/PausePanels.h"
 #include "scenes/kit/Prefabs.h"
+#include "scenes/kit/Touchline.h"
 
 namespace korvalo {
 namespace {
@@ -193,6 +194,10 @@ void buildSinglePlayerScene(Scene& scene) {
     nearMiss.addComponent<Near_Miss_Trigger>();
     AudioSource& nearMissSound = addSound(nearMiss, kNearMissSound);
 
+    // The offside flags find the goal's indicator on "DOOR" when they start.
+    kit::buildOffsideFlags(scene);
+    kit::buildCoach(scene);
+
     kit::Goal door = kit::buildNetGoal(scene, "DOOR", End::Top);
     ptcs.doorSR = door.sprite;
     addSound(door.door, kCheers[0]);
@@ -257,7 +262,8 @@ kit::SceneClips singlePlayerClips() {
     clips.first = kFlipperSounds;
     clips.first.push_back(kBallSounds[0]);
     clips.later = {kBallSounds[1], kTurboSound, kNearMissSound, kImpulseShotSound, kFinalWhistleSound};
-    for (const auto* list : {&kCheers, &kKicks, &kCries}) clips.later.insert(clips.later.end(), list->begin(), list->end());
+    for (const auto* list : {&kCheers, &kKicks, &kCries, &kit::kOffsideSounds, &kit::kCoachVoices})
+        clips.later.insert(clips.later.end(), list->begin(), list->end());
     // Every level's music and ambience: a level picked in the pre-match dialogue plays them on its confirm.
     for (const LevelLook& look : levelLooks()) {
         clips.later.push_back(look.music);

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Dump.h"
 #include "match/Flag_trigger.h"
+#include "match/MatchScene.h"
 #include "match/GoalTrigger_SP.h"
 #include "match/SP_Script.h"
 #include "platform/core/Log.h"
@@ -186,6 +188,32 @@ TEST(Flag_trigger, ACounterOutOfRangeIsRepairedAndLogged) {
                   lines.end())
             << wrong;
     }
+}
+
+TEST(Flag_trigger, InTheMatchTheBallAlongTheWallsRaisesTheFlagsAndTheFourthTakesAGoalBack) {
+    test::MatchScene m;
+    Flag_trigger::flagCounter = 0;
+    m.stopClock();
+    RigidBody& ball = m.kickOffWithBallAt({0, -4});
+    SP_Script::opponentsScore = 1;
+    const char* flags[] = {"Flags/FlagLeftHigh", "Flags/FlagRightHigh", "Flags/FlagLeftLow", "Flags/FlagRightLow"};
+    for (int i = 0; i < 4; ++i) {
+        Vec3 foot = m.scene->find(flags[i])->transform().position();
+        // A ball running down the wall, its centre a little inside the foot.
+        ball.setPosition({foot.x > 0 ? foot.x - 0.25f : foot.x + 0.25f, foot.y});
+        ball.setVelocity({0, -1});
+        m.engine.frames(1);
+        ball.setPosition({0, -4});
+        ball.setVelocity({0, 0});
+        m.engine.frames(1);
+        if (i < 3) EXPECT_EQ(dumpState()["sp"]["flagCounter"], i + 1) << flags[i];
+    }
+    EXPECT_EQ(dumpState()["sp"]["flagCounter"], 0);
+    EXPECT_EQ(SP_Script::opponentsScore, 0);
+    EXPECT_TRUE(m.scene->find("OffsideSign")->getComponent<SpriteRenderer>()->visible);
+    EXPECT_EQ(m.sp->goalIndicator->color, kYellow);
+    m.engine.frames(1);
+    EXPECT_EQ(m.sp->scoreTextOp->text, "0") << "the board shows the goal taken back";
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <set>
 #include <string>
 
+#include "match/MatchScene.h"
 #include "opponents/TrainerLookAt.h"
+#include "scenery/SnowMan_Hit.h"
 #include "support/HeadlessEngine.h"
 
 namespace korvalo {
@@ -119,6 +121,26 @@ TEST(TrainerLookAt, ABallThatReachesTheCoachIsThrownDownWithAShoutAndAWave) {
     }
     EXPECT_EQ(xs.size(), 10u);
     EXPECT_EQ(ys.size(), 3u);
+}
+
+TEST(TrainerLookAt, InTheMatchTheCoachWatchesTheBallInPlayAndThrowsItBackDown) {
+    test::MatchScene m;
+    m.stopClock();
+    RigidBody& ball = m.kickOffWithBallAt({2, -3});
+    EXPECT_EQ(TrainerLookAt::ballTargetTrainer.get(), &ball.object());
+    EXPECT_EQ(SnowMan_Hit::ballTargetSnowman.get(), &ball.object());
+    SceneObject& head = *m.scene->find("Coach/head");
+    m.engine.frames(1);
+    float watching = head.transform().eulerAngles().z;
+    EXPECT_GT(std::fabs(watching), 1) << "a low ball to the right: the head turns to it";
+    Vec3 coach = m.scene->find("Coach")->transform().position();
+    ball.setPosition({coach.x + 0.3f, coach.y});
+    ball.setVelocity({0, 2});
+    m.engine.frames(1);
+    EXPECT_LT(ball.velocity().y, -0.5f) << "thrown back down";
+    EXPECT_NEAR(head.transform().eulerAngles().z, 0, 1e-4f) << "a ball up by the coach: he looks ahead";
+    TrainerLookAt::ballTargetTrainer = nullptr;
+    SnowMan_Hit::ballTargetSnowman = nullptr;
 }
 
 }  // namespace
