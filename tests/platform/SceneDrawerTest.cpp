@@ -12,6 +12,7 @@
 #include "platform/DrawTestFiles.h"
 #include "platform/core/Log.h"
 #include "platform/draw/ParticleEmitter.h"
+#include "platform/draw/ScreenTint.h"
 #include "platform/view/SceneDrawer.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/backend/headless/HeadlessWindow.h"
@@ -300,6 +301,37 @@ TEST_F(SceneDrawerTest, SpriteOptionsPlaceTurnMirrorTintAndTileThePicture) {
          },
          {18, 0},
          {255, 0, 0}},
+        {"a material scale of minus one runs the texture mirrored: blue on the left",
+         [](SpriteRenderer& r) { r.material.mainTextureScale = {-1, 1}; },
+         {-48, 0},
+         {0, 0, 255}},
+        {"a material scale of minus one: red on the right",
+         [](SpriteRenderer& r) { r.material.mainTextureScale = {-1, 1}; },
+         {48, 0},
+         {255, 0, 0}},
+        {"minus two repeats: red again just left of the middle",
+         [](SpriteRenderer& r) { r.material.mainTextureScale = {-2, 1}; },
+         {-18, 0},
+         {255, 0, 0}},
+        {"a negative material y scale draws upside down, never nothing",
+         [](SpriteRenderer& r) { r.material.mainTextureScale = {1, -1}; },
+         {-48, 0},
+         {255, 0, 0}},
+        {"a negative transform scale mirrors a scrolled texture",
+         [](SpriteRenderer& r) {
+             r.material.mainTextureOffset = {0.5f, 0};
+             r.transform().setLocalScale({-1, 1, 1});
+         },
+         {-48, 0},
+         {255, 0, 0}},
+        {"mirrored twice over is the scrolled texture again",
+         [](SpriteRenderer& r) {
+             r.material.mainTextureOffset = {0.5f, 0};
+             r.material.mainTextureScale = {-1, 1};
+             r.transform().setLocalScale({-1, 1, 1});
+         },
+         {-48, 0},
+         {0, 0, 255}},
         // A square picture in the 2:1 sprite keeps its aspect: a 96-pixel square in the middle.
         {"material texture replaces the picture",
          [this](SpriteRenderer& r) { r.material.mainTexture = square("green.svg", "#00ff00"); },
@@ -436,6 +468,67 @@ TEST_F(SceneDrawerTest, SortingOrderThenSceneOrderDecideWhatIsOnTop) {
         EXPECT_TRUE((firstOrder == 0 ? isGreen : isRed)(shot.pixel(250, 450)))
             << "first root order " << firstOrder;
     }
+}
+
+TEST_F(SceneDrawerTest, ATintCoversThePitchAboveLowerPicturesAndAdditivePicturesLightenWhatIsBelow) {
+    const std::string red = square("red.svg", "#ff0000"), blue = square("blue.svg", "#0000ff");
+    const std::string white = square("white.svg", "#ffffff");
+    // A blue square at (-2, 0), a red one at (2, 0) above the tint, the tint at order 5 over the grey clear.
+    load([&](Scene& s) {
+        sprite(s, "blue", blue, {-2, 0}, {2, 2});
+        sprite(s, "red", red, {2, 0}, {2, 2}).sortingOrder = 10;
+        ScreenTint& storm = s.create("storm").addComponent<ScreenTint>();
+        storm.color = Color{0, 0, 0, 0.5f};
+        storm.sortingOrder = 5;
+        SceneObject& score = s.create("score");
+        place(score, {0, 0, 200, 100});
+        score.addComponent<UiImage>().color = Color{0, 1, 0, 1};
+    });
+    Image shot = frame();
+    expectNear(rgbAt(shot, {270 - 96, 480}), {0, 0, 128}, 2, "the pitch's picture under the tint is darkened");
+    expectNear(rgbAt(shot, {270, 800}), {20, 20, 20}, 2, "the clear grey too");
+    expectNear(rgbAt(shot, {270 + 96, 480}), {255, 0, 0}, 2, "a picture above the tint stays lit");
+    expectNear(rgbAt(shot, {50, 25}), {0, 255, 0}, 2, "the UI is above every tint");
+    ScreenTint* storm = engineFixture.scene().find("storm")->getComponent<ScreenTint>();
+    storm->color = Color{1, 1, 1, 1};  // a flash
+    expectNear(rgbAt(frame(), {270, 800}), {255, 255, 255}, 0, "a full flash");
+    storm->color.a = 0;
+    expectNear(rgbAt(frame(), {270, 800}), kGrey, 0, "a spent tint draws nothing");
+
+    // Additive: red over blue gives magenta, over the grey it lightens it, at half strength half as much.
+    const struct {
+        const char* what;
+        float alpha;
+        Vec2 probe;
+        Rgb expected;
+    } cases[] = {
+        {"over blue", 1, {270 - 24, 480}, {255, 0, 255}},
+        {"over grey", 1, {270 + 24, 480}, {255, 40, 40}},
+        {"half strength over grey", 0.5f, {270 + 24, 480}, {168, 40, 40}},
+    };
+    for (const auto& c : cases) {
+        load([&](Scene& s) {
+            sprite(s, "blue", blue, {-1, 0}, {2, 2});
+            SpriteRenderer& glow = sprite(s, "glow", red, {0, 0}, {2, 2});
+            glow.blendMode = BlendMode::Additive;
+            glow.color.a = c.alpha;
+            glow.sortingOrder = 1;
+        });
+        expectNear(rgbAt(frame(), c.probe), c.expected, 3, c.what);
+    }
+    // Additive sparks: a red spark over the blue square.
+    load([&](Scene& s) {
+        sprite(s, "blue", blue, {0, 0}, {2, 2});
+        ParticleEmitter& sparks = s.create("sparks").addComponent<ParticleEmitter>();
+        sparks.texture = white;
+        sparks.blendMode = BlendMode::Additive;
+        sparks.startSpeed = 0;
+        sparks.startSize = sparks.endSize = 1;
+        sparks.startLifetime = 10;
+        sparks.colorOverLifetime = {{0, Color{1, 0, 0, 1}}, {1, Color{1, 0, 0, 1}}};
+    });
+    engineFixture.frames(3);
+    expectNear(rgbAt(frame(), {270, 480}), {255, 0, 255}, 3, "an additive spark");
 }
 
 TEST_F(SceneDrawerTest, ParticlesAreTintedByLifetimeAndShrink) {
