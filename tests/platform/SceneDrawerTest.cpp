@@ -12,6 +12,7 @@
 #include "platform/DrawTestFiles.h"
 #include "platform/core/Log.h"
 #include "platform/draw/ParticleEmitter.h"
+#include "platform/draw/SceneCamera.h"
 #include "platform/draw/ScreenTint.h"
 #include "platform/view/SceneDrawer.h"
 #include "platform/draw/SpriteRenderer.h"
@@ -529,6 +530,34 @@ TEST_F(SceneDrawerTest, ATintCoversThePitchAboveLowerPicturesAndAdditivePictures
     });
     engineFixture.frames(3);
     expectNear(rgbAt(frame(), {270, 480}), {255, 0, 255}, 3, "an additive spark");
+}
+
+TEST_F(SceneDrawerTest, ASceneCameraMovedShakenOrFlashedByAComponentIsWhatTheFrameShows) {
+    const std::string red = square("red.svg", "#ff0000");
+    load([&](Scene& s) {
+        sprite(s, "ball", red, {0, 0}, {1, 1});
+        SceneObject& score = s.create("score");
+        place(score, {0, 0, 200, 100});
+        score.addComponent<UiImage>().color = Color{0, 0, 1, 1};
+    });
+    EXPECT_NEAR(find(frame(), isRed).centre().x, 270, 1) << "no scene camera yet: the default view";
+    SceneCamera* camera = sceneCamera();
+    camera->camera.centre = {1, 0};
+    EXPECT_NEAR(find(frame(), isRed).centre().x, 270 - 48, 1) << "the scene's camera looks further right";
+
+    camera->shake(0.5f, 1);
+    engineFixture.frames(3);
+    const Vec2 shaken = camera->view().centre;
+    ASSERT_GT((shaken - Vec2{1, 0}).length(), 0.05f);
+    const Found moved = find(frame(), isRed);
+    EXPECT_NEAR(moved.centre().x, 270 + (0 - shaken.x) * 48, 1) << "the world's picture shakes";
+    EXPECT_NEAR(moved.centre().y, 480 + (shaken.y - 0) * 48, 1);
+    camera->settle();
+
+    camera->flash({1, 1, 1, 0.5f}, 1);
+    const Image lit = frame();
+    expectNear(rgbAt(lit, {270 - 48, 480}), {255, 128, 128}, 3, "the flash lights the pitch's pictures");
+    expectNear(rgbAt(lit, {50, 25}), {0, 0, 255}, 0, "and leaves the UI as it is");
 }
 
 TEST_F(SceneDrawerTest, ParticlesAreTintedByLifetimeAndShrink) {
