@@ -14,6 +14,7 @@
 #include "platform/draw/ParticleEmitter.h"
 #include "platform/draw/SceneCamera.h"
 #include "platform/draw/ScreenTint.h"
+#include "platform/view/PhysicsOverlay.h"
 #include "platform/view/SceneDrawer.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/backend/headless/HeadlessWindow.h"
@@ -558,6 +559,47 @@ TEST_F(SceneDrawerTest, ASceneCameraMovedShakenOrFlashedByAComponentIsWhatTheFra
     const Image lit = frame();
     expectNear(rgbAt(lit, {270 - 48, 480}), {255, 128, 128}, 3, "the flash lights the pitch's pictures");
     expectNear(rgbAt(lit, {50, 25}), {0, 0, 255}, 0, "and leaves the UI as it is");
+}
+
+TEST_F(SceneDrawerTest, ThePhysicsOverlayOutlinesTriggerZonesAndCollidersOnlyWhileSwitchedOn) {
+    const auto yellow = [](const std::uint8_t* p) { return p[0] > 230 && p[1] > 190 && p[2] < 60; };
+    const auto cyan = [](const std::uint8_t* p) { return p[0] < 80 && p[1] > 200 && p[2] > 230; };
+    load([&](Scene& s) {
+        // A goal's trigger zone, 4 x 1 units at (0, 5), on an object turned a quarter: 1 wide, 4 high.
+        SceneObject& goal = s.create("goal");
+        goal.transform().setLocalPosition({0, 5});
+        goal.transform().setLocalEulerAngles({0, 0, 90});
+        BoxCollider& zone = goal.addComponent<BoxCollider>();
+        zone.size = {4, 1};
+        zone.isTrigger = true;
+        // A ball with a body, radius 0.5 scaled twice: 1 unit round (-2, -3).
+        SceneObject& ball = s.create("ball");
+        ball.transform().setLocalPosition({-2, -3});
+        ball.transform().setLocalScale({2, 2, 1});
+        ball.addComponent<RigidBody>().gravityScale = 0;
+        ball.addComponent<CircleCollider>();
+        SceneObject& off = s.create("off");
+        off.addComponent<BoxCollider>().setEnabled(false);
+    });
+    engineFixture.frames(1);
+    Image shot = frame();
+    EXPECT_EQ(find(shot, yellow).count + find(shot, cyan).count, 0) << "off by default";
+
+    setPhysicsOverlay(true);
+    shot = frame();
+    setPhysicsOverlay(false);
+    const Found zone = find(shot, yellow), ball = find(shot, cyan);
+    // The zone's outline: x 270 +- 24, y 480 - 240 +- 96.
+    EXPECT_NEAR(zone.left, 270 - 24, 2);
+    EXPECT_NEAR(zone.right, 270 + 24, 2);
+    EXPECT_NEAR(zone.top, 240 - 96, 2);
+    EXPECT_NEAR(zone.bottom, 240 + 96, 2);
+    expectNear(rgbAt(shot, {270, 240}), kGrey, 0, "an outline, not a filled zone");
+    EXPECT_NEAR(ball.centre().x, 270 - 96, 2);
+    EXPECT_NEAR(ball.centre().y, 480 + 144, 2);
+    EXPECT_NEAR(ball.right - ball.left, 96, 4) << "the scaled radius";
+    EXPECT_EQ(find(shot, cyan, 200, 400, 340, 560).count, 0) << "the disabled collider draws nothing";
+    EXPECT_EQ(find(frame(), yellow).count, 0) << "switched off again";
 }
 
 TEST_F(SceneDrawerTest, ParticlesAreTintedByLifetimeAndShrink) {

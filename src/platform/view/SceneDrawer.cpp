@@ -11,6 +11,7 @@
 #include "platform/draw/SceneCamera.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/Widgets.h"
+#include "platform/view/PhysicsOverlay.h"
 
 namespace korvalo {
 namespace {
@@ -105,6 +106,7 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
     for (const WorldItem& item : world_) item.kind->draw(*this, *item.component, item.pose);
     if (sceneCamera)
         if (const Color flash = sceneCamera->flashColor(); flash.a > 0) renderer_.fillRect(renderer_.viewport(), flash);
+    if (physicsOverlay() && !prefetching_) drawPhysicsOverlay(*this, scene);
 
     std::sort(ui_.begin(), ui_.end(), [](const UiItem& a, const UiItem& b) {
         if (a.order != b.order) return a.order < b.order;
