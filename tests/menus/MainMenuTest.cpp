@@ -359,6 +359,28 @@ TEST_F(MainMenu, EveryAboutButtonClosesThePageAndOpensItsLink) {
     EXPECT_EQ(share.shares[0].text, "Get\nKorvalo 2\nfrom Google Play:\n" + LS::pinballLink);
 }
 
+TEST_F(MainMenu, ALinkThatCannotOpenKeepsTheAboutPageAndSaysSoInThePlayersLanguage) {
+    start([] {
+        settingsStore().setString("OptionsToggle", "OFF");
+        settingsStore().setString("language", "Rus");
+    });
+    bool opens = false;
+    app().setLauncher([&](const std::vector<std::string>&) { return opens; });  // no xdg-open on this system
+    tap("AboutButton");
+    EXPECT_EQ(text("AboutMenu/Card/LinkMessage"), "");
+    for (const char* id : {"rate", "fb", "email", "mc"}) {
+        tap(std::string("AboutMenu/Card/Link_") + id);
+        EXPECT_TRUE(shown("AboutMenu")) << id << ": the page stays";
+        EXPECT_EQ(text("AboutMenu/Card/LinkMessage"), "Не удалось открыть ссылку") << id;
+    }
+    tap("AboutMenu/Card/BackButton");
+    tap("AboutButton");
+    EXPECT_EQ(text("AboutMenu/Card/LinkMessage"), "") << "opened again, the page starts without the message";
+    opens = true;
+    tap("AboutMenu/Card/Link_rate");
+    EXPECT_FALSE(shown("AboutMenu")) << "a link that opens closes the page";
+}
+
 using test::percentDecode;
 
 TEST_F(MainMenu, TheMailLinkCarriesTheSubjectWithSpacesAsPercent20AndTheEscapedDeviceDetails) {
@@ -392,6 +414,29 @@ TEST(MailLink, DetailsThatHoldLinkSyntaxCannotAddHeadersToTheMail) {
     const std::string body = link.substr(head.size());
     EXPECT_EQ(body.find_first_of(" \n&?=#+"), std::string::npos) << body;
     EXPECT_EQ(percentDecode(body), about::systemInfoBody(device));
+}
+
+TEST(MailLink, TheBodyGivesEveryDeviceDetailOnALineOfItsOwnInOrder) {
+    DeviceInfo d;
+    d.deviceModel = "QEMU Standard PC";
+    d.deviceName = "box";
+    d.deviceType = "Desktop";
+    d.graphicsDeviceName = "llvmpipe";
+    d.graphicsDeviceVendor = "Mesa";
+    d.graphicsMemorySize = 256;
+    d.graphicsMultiThreaded = true;
+    d.graphicsShaderLevel = 45;
+    d.operatingSystem = "Debian GNU/Linux 12";
+    d.processorCount = 15;
+    d.processorFrequency = 2450;
+    d.processorType = "AMD EPYC";
+    d.systemMemorySize = 64000;
+    EXPECT_EQ(about::systemInfoBody(d),
+              "\n\n\n\n__SYSTEM INFO___\ndeviceModel: QEMU Standard PC\ndeviceName: box\ndeviceType: Desktop"
+              "\ngraphicsDeviceName: llvmpipe\ngraphicsDeviceVendor: Mesa\ngraphicsMemorySize: 256"
+              "\ngraphicsMultiThreaded: True\ngraphicsShaderLevel: 45\noperatingSystem: Debian GNU/Linux 12"
+              "\nprocessorCount: 15\nprocessorFrequency: 2450\nprocessorType: AMD EPYC"
+              "\nsystemMemorySize: 64000\n\n\n\n");
 }
 
 TEST(MailLink, TheSubjectIsFormEncodedWithSpacesAsPercent20) {
