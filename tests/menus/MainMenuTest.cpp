@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -262,6 +263,31 @@ TEST_F(MainMenu, AHoldLongerThanThreeSecondsOpensEverythingAndTurnsDeveloperMode
         EXPECT_EQ(store.onDisk().at("cheatsEnabled"), Value(std::string("yes"))) << open;
         settingsStore().deleteAll();
     }
+}
+
+TEST_F(MainMenu, AHoldOfExactlyThreeSecondsIsNotEnoughAndOneFrameMoreIs) {
+    struct Case {
+        int frames;
+        bool opens;
+    } cases[] = {{180, false}, {181, true}};
+    for (const Case& c : cases) {
+        start([] { settingsStore().setString("OptionsToggle", "OFF"); });
+        press(*find("YinYangHold"), c.frames);
+        ASSERT_FLOAT_EQ(menu().pressDuration, c.frames / 60.0f) << c.frames;
+        EXPECT_EQ(settingsStore().getInt("openLevels") == 6, c.opens) << c.frames;
+        EXPECT_EQ(settingsStore().hasKey("cheatsEnabled"), c.opens) << c.frames;
+        settingsStore().deleteAll();
+    }
+}
+
+TEST_F(MainMenu, EveryOneOfTheTenTipsComesUp) {
+    start([] { settingsStore().setString("OptionsToggle", "OFF"); });
+    std::set<std::string> seen;
+    for (int i = 0; i < 300 && seen.size() < LS::tips.size(); ++i) {
+        menu().SetLanguage();  // each time the menu applies its texts it draws a tip
+        seen.insert(text("Tip"));
+    }
+    EXPECT_EQ(seen, std::set<std::string>(LS::tips.begin(), LS::tips.end()));
 }
 
 TEST_F(MainMenu, ResetAsksInTheMenusLanguageAndReturnsToAFirstLaunch) {
