@@ -2,6 +2,7 @@
 
 #include "localisation/LS.h"
 #include "menus/AboutButtons.h"
+#include "menus/PanelHelpers.h"
 #include "menus/Progress.h"
 #include "menus/QuitGame.h"
 #include "menus/SettingsKeys.h"
@@ -16,15 +17,9 @@ namespace {
 
 constexpr int kTwoPlayerScene = 3;
 
-void show(const Ref<SceneObject>& o, bool shown) {
-    if (o) o->setActive(shown);
-}
-
-bool shown(const Ref<SceneObject>& o) { return o && o->activeSelf(); }
-
-void setText(const Ref<TextLabel>& label, const std::string& text) {
-    if (label) label->text = text;
-}
+using panels::setText;
+using panels::show;
+using panels::shown;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "localisation/LS.h"
 #include "menus/DEBUG_TOOLS.h"
+#include "menus/PanelHelpers.h"
 #include "menus/Progress.h"
 #include "menus/QuitGame.h"
 #include "menus/SettingsKeys.h"
@@ -21,15 +22,9 @@ constexpr int kSinglePlayerScene = 2;
 constexpr const char* kYes = "yes";
 const Color kFpsButtonOff{0.5f, 0.5f, 0.5f, 1};
 
-bool shown(const Ref<SceneObject>& o) { return o && o->activeSelf(); }
-
-void show(const Ref<SceneObject>& o, bool visible) {
-    if (o) o->setActive(visible);
-}
-
-void setText(const Ref<TextLabel>& label, const std::string& text) {
-    if (label) label->text = text;
-}
+using panels::setText;
+using panels::show;
+using panels::shown;
 
 template <class T>
 void showObjectOf(const Ref<T>& component, bool visible) {
