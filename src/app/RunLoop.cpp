@@ -5,7 +5,8 @@
 
 #include "app/AutoplayBot.h"
 #include "app/Recorder.h"
-#include "match/SP_Script.h"
+#include "game/SceneIndex.h"
+#include "game/MatchHooks.h"
 #include "platform/app/Application.h"
 #include "platform/app/Input.h"
 #include "platform/core/Engine.h"
@@ -40,8 +41,8 @@ void printSummary(long frames) {
     std::snprintf(line, sizeof line, "korvalo2: %ld frames, %.1f s of game time, scene %d", frames,
                   engine().time().gameTime, scene ? scene->buildIndex() : -1);
     std::string text = line;
-    if (scene && scene->buildIndex() == 2)
-        text += ", score " + std::to_string(SP_Script::playerScore) + ":" + std::to_string(SP_Script::opponentsScore);
+    if (const MatchHooks* match = scene ? scene->findSystem<MatchHooks>() : nullptr; match && match->score)
+        text += ", score " + match->score();
     std::cout << text << '\n' << std::flush;
 }
 
@@ -105,9 +106,10 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
     bool sceneLoaded = false;
     hooks.sceneLoaded = [&](Scene& scene) {
         sceneLoaded = true;
-        // The bot passes the main menu (1) and plays the single-player match (2).
-        const int index = scene.buildIndex();
-        if (settings.autoplay && (index == 1 || index == 2)) scene.create("Autoplay").addComponent<AutoplayBot>();
+        // The bot passes the main menu and plays every match scene.
+        const bool match = scene.findSystem<MatchHooks>() != nullptr;
+        if (settings.autoplay && (scene.buildIndex() == kMainMenuScene || match))
+            scene.create("Autoplay").addComponent<AutoplayBot>();
         // A new scene's pictures start rasterising on the workers before its first frame is drawn.
         if (window.showsFrames()) drawer.prefetch(scene, camera);
     };
@@ -129,9 +131,15 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
         if (window.closeRequested() || app().quitRequested() || (settings.frames && framesRun >= *settings.frames))
             stop = true;
     };
-    auto writeFrame = [&](const std::string& path) {
+    auto writeFrame = [&](const std::string& path, std::string& error) {
         const Image shot = renderer.captureFrame();
-        return !shot.empty() && writePng(path, shot);
+        if (shot.empty()) {
+            error = "no frame to write (wait a frame first)";
+            return false;
+        }
+        if (writePng(path, shot, &error)) return true;
+        error = "\"" + path + "\" " + error;
+        return false;
     };
 
     int code = 0;
@@ -146,8 +154,9 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
     } else {
         while (!stop) frame();
     }
-    if (code == 0 && !settings.screenshot.empty() && !writeFrame(settings.screenshot)) {
-        std::cerr << "korvalo2: could not write the screenshot \"" << settings.screenshot << "\"\n";
+    std::string shotError;
+    if (code == 0 && !settings.screenshot.empty() && !writeFrame(settings.screenshot, shotError)) {
+        std::cerr << "korvalo2: the screenshot " << shotError << '\n';
         code = 1;
     }
     if (!recorder.finish(framesBefore(firstFrame))) {

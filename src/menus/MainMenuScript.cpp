@@ -1,11 +1,12 @@
 #include "menus/MainMenuScript.h"
 
+#include "game/Progress.h"
+#include "game/SceneIndex.h"
+#include "game/SettingsKeys.h"
 #include "localisation/LS.h"
 #include "menus/AboutButtons.h"
 #include "menus/PanelHelpers.h"
-#include "menus/Progress.h"
 #include "menus/QuitGame.h"
-#include "menus/SettingsKeys.h"
 #include "platform/app/Application.h"
 #include "platform/app/Input.h"
 #include "platform/core/Log.h"
@@ -14,8 +15,6 @@
 
 namespace korvalo {
 namespace {
-
-constexpr int kTwoPlayerScene = 3;
 
 using panels::setText;
 using panels::show;

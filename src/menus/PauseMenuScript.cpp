@@ -2,23 +2,23 @@
 
 #include <charconv>
 
+#include "game/Progress.h"
+#include "game/SceneIndex.h"
+#include "game/SettingsKeys.h"
 #include "localisation/LS.h"
 #include "menus/DEBUG_TOOLS.h"
 #include "menus/PanelHelpers.h"
-#include "menus/Progress.h"
 #include "menus/QuitGame.h"
-#include "menus/SettingsKeys.h"
 #include "opponents/HelloScript_SP.h"
 #include "opponents/Player_Type_Control_Script.h"
 #include "platform/app/Input.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/view/PhysicsOverlay.h"
 
 namespace korvalo {
 namespace {
 
-constexpr int kLoaderScene = 0;
-constexpr int kSinglePlayerScene = 2;
 constexpr const char* kYes = "yes";
 const Color kFpsButtonOff{0.5f, 0.5f, 0.5f, 1};
 
@@ -239,6 +239,8 @@ void PauseMenuScript::SetLanguage() {
 void PauseMenuScript::setUpDeveloperMode() {
     const bool developer = settings::get(settings::cheatsEnabled) == kYes;
     if (dt) dt->setEnabled(developer);
+    // Developers see the trigger zones and colliders over the pitch.
+    setPhysicsOverlay(developer);
     showObjectOf(cheatInfo, developer);
     showObjectOf(timeCheatSlider, developer);
     showObjectOf(fpsBoolButton, developer);

@@ -1,7 +1,7 @@
 #pragma once
 // Puts a running scene on screen through the draw function of each component's kind (DrawKinds.h), in this
 // order: the world's sprites and particles (by sorting order, then
-// scene order; at equal order sprites first), then the UI on the 1080 x 1920 canvas (by the largest sorting
+// scene order; at equal order sprites first), the scene camera's flash, then the UI on the 1080 x 1920 canvas (by the largest sorting
 // order of the object's UI rectangles up to the root, then scene order, as pointer input picks the topmost
 // widget). Only active objects and enabled components draw.
 //
@@ -46,7 +46,8 @@ class SceneDrawer final : public DrawContext {
     SceneDrawer& operator=(const SceneDrawer&) = delete;
 
     // Draws the scene into the frame the renderer has begun (after Renderer::beginFrame, before present).
-    // interpolation: 0..1 between the last two physics states (Time::interpolation()).
+    // interpolation: 0..1 between the last two physics states (Time::interpolation()). `camera` is the view
+    // of a scene that has no SceneCamera; one that has is drawn through that.
     void draw(Scene& scene, const Camera& camera, float interpolation);
 
     // Queues every picture the scene would draw now, at the size it would draw it, for the picture cache's
@@ -101,6 +102,7 @@ class SceneDrawer final : public DrawContext {
         const Component* component;
         const UiDrawKind* kind;
         const UiRect* clip;  // the nearest parent that keeps its children inside it
+        UiTurn turn;          // how the rectangle shows turned
         UiBox box{};          // the rectangle this frame, on the canvas and in pixels
         bool hidden = false;  // wholly under an opaque picture drawn after it
     };
@@ -111,14 +113,15 @@ class SceneDrawer final : public DrawContext {
     float pixelsPerUnit() const override { return pixelsPerUnit_; }
     TextureId picture(const void* owner, const std::string& picture, int width, int height) override;
     TextureId whiteTexture() override;
-    PixelRect drawText(const void* owner, const PixelRect& rect, std::string_view text,
-                       const TextStyle& style) override;
+    PixelRect drawText(const void* owner, const PixelRect& rect, std::string_view text, const TextStyle& style,
+                       const UiBox* box) override;
 
-    void collect(const SceneObject& object, const Pose& parent, int uiOrder, const UiRect* clip);
+    void collect(const SceneObject& object, const Pose& parent, int uiOrder, const UiRect* clip, const UiTurn& turn);
     void drawUi(const UiItem& item);
-    UiBox boxOf(const UiRect& rect) const;
+    UiBox boxOf(const UiRect& rect, const UiTurn& turn) const;
     void hideCoveredUi();
-    PixelRect drawTextInto(TextSlot& slot, const PixelRect& rect, std::string_view text, const TextStyle& style);
+    PixelRect drawTextInto(TextSlot& slot, const PixelRect& rect, std::string_view text, const TextStyle& style,
+                           const UiBox* box = nullptr);
     void prune();
 
     Renderer& renderer_;
@@ -126,6 +129,7 @@ class SceneDrawer final : public DrawContext {
     PictureTextures pictureTextures_;
     std::vector<PictureCache::Request>* prefetching_ = nullptr;  // set while prefetch() walks the scene
     const Camera* camera_ = nullptr;
+    Camera view_;  // the camera this frame is drawn through
     float interpolation_ = 1;
     float pixelsPerUnit_ = 1;
     std::uint32_t frame_ = 0;
