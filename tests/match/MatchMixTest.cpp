@@ -28,7 +28,7 @@ constexpr int kWindow = kRate * 60 / 1000;  // 60 ms: about as long as a flipper
 // Where the mixer's soft limiter starts to bend the mix.
 constexpr float kLimiterKnee = 0.75f;
 
-// A source of the scene as the mixer plays it: its clip's samples, mono, times its volume.
+// A source of the scene as the mixer plays it: its clip's samples, mono, times its volume and the clip's gain.
 std::vector<float> played(const AudioSource& source) {
     const ClipPtr clip = AudioLibrary::instance().get(source.clip);
     std::vector<float> out(static_cast<std::size_t>(clip->frames()));
@@ -36,7 +36,7 @@ std::vector<float> played(const AudioSource& source) {
     for (std::size_t f = 0; f < out.size(); ++f) {
         float sum = 0;
         for (int c = 0; c < channels; ++c) sum += clip->sample(f * channels + c);
-        out[f] = source.volume * sum / static_cast<float>(channels);
+        out[f] = source.volume * clip->gain() * sum / static_cast<float>(channels);
     }
     return out;
 }
@@ -84,6 +84,22 @@ TEST(MatchMix, EveryEffectStandsOutOfTheMusicAndAmbienceOnEveryLevel) {
             EXPECT_GE(rms(effect, 0, kWindow), 2 * loud) << label << ": " << clip;
         }
     }
+}
+
+TEST(MatchMix, VolumesStoredAsNotANumberNeverReachTheSoundCard) {
+    MatchScene m([] {
+        settings::set(settings::soundVolume, std::nanf(""));
+        settings::set(settings::musicVolume, std::nanf(""));
+    });
+    m.tapContinue();
+    std::vector<float> out(Mixer::kBufferFrames * Mixer::kChannels);
+    int notANumber = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        m.engine.frames(1);
+        Mixer::instance().mix(out.data(), Mixer::kBufferFrames);
+        for (float v : out) notANumber += std::isfinite(v) ? 0 : 1;
+    }
+    EXPECT_EQ(notANumber, 0);
 }
 
 // A busy match heard through the mixer: the bot plays match after match (kicks, the fast-ball hiss starting and

@@ -123,7 +123,7 @@ TEST_F(AudioSourceTest, VolumeMuteAndPitchChangedWhilePlayingAreHeardWithinAFewM
         const std::vector<float> left = mixLeft();
         expectHeard(left, *clip, start, step.pitch, step.mute ? 0.0f : step.volume, step.label, AudioVoice::kFadeFrames);
         if (!step.mute) {
-            EXPECT_GT(loudest(left), 0.01f) << step.label;
+            EXPECT_GT(loudest(left), 0.01f * clip->gain()) << step.label;
         }
         EXPECT_EQ(hum.timeSamples(), (start + kMixFrames * step.pitch) % clip->frames())
             << step.label << ": a muted source moves on as it plays";
