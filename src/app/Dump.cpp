@@ -1,6 +1,7 @@
 #include "app/Dump.h"
 
 #include "game/Progress.h"
+#include "match/Flag_trigger.h"
 #include "match/GameEnded_SP.h"
 #include "match/SP_Script.h"
 #include "match/Timer_SP.h"
@@ -9,6 +10,7 @@
 #include "opponents/HelloScript_SP.h"
 #include "platform/app/Application.h"
 #include "platform/app/SettingsStore.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/draw/SpriteRenderer.h"
@@ -60,7 +62,8 @@ nlohmann::json dumpState() {
                    {"opponentsScore", SP_Script::opponentsScore},
                    {"turboBall", SP_Script::turboBall},
                    {"currentLevel", progress::currentLevel()},
-                   {"difLevel", PauseMenuScript::difLevel}};
+                   {"difLevel", PauseMenuScript::difLevel},
+                   {"flagCounter", Flag_trigger::flagCounter}};
         json panels;
         if (Button* button = scene->findObjectOfType<SP_Script>()->clickToContinueButton.get())
             panels["continue"] = button->isActiveAndEnabled();
@@ -110,16 +113,22 @@ std::vector<nlohmann::json> dumpTree() {
         for (auto& c : o.components()) components.push_back(c->typeName());
         j["components"] = components;
         if (auto* rect = o.getComponent<UiRect>()) {
+            // Where it shows (turned with its parents); the rectangle as laid out.
             CanvasRect r = rect->canvasRect();
-            j["x"] = r.centre().x;
-            j["y"] = r.centre().y;
+            const Vec2 centre = rect->seenCentre();
+            j["x"] = centre.x;
+            j["y"] = centre.y;
             j["rect"] = {r.x, r.y, r.width, r.height};
         } else {
             Vec3 p = o.transform().position();
             j["x"] = p.x;
             j["y"] = p.y;
         }
-        j["rot"] = o.transform().eulerAngles().z;
+        const Vec3 angles = o.transform().eulerAngles();
+        j["rot"] = angles.z;
+        // A tilt out of the screen's plane (a dummy falling over) is reported only while there is one.
+        if (angles.x != 0) j["rotX"] = angles.x;
+        if (angles.y != 0) j["rotY"] = angles.y;
         j["scale"] = o.transform().lossyScale().x;
         if (auto* sprite = o.getComponent<SpriteRenderer>()) {
             j["picture"] = sprite->picture;
@@ -133,6 +142,15 @@ std::vector<nlohmann::json> dumpTree() {
         if (auto* label = o.getComponent<TextLabel>()) j["text"] = plainText(label->text);
         if (auto* button = o.getComponent<Button>())
             j["button"] = button->interactable && button->isActiveAndEnabled();
+        // What the object sounds: one entry per audio source, in component order.
+        nlohmann::json audio = nlohmann::json::array();
+        for (auto& c : o.components())
+            if (const auto* source = dynamic_cast<const AudioSource*>(c.get()))
+                audio.push_back({{"clip", source->clip},
+                                 {"playing", source->isPlaying()},
+                                 {"volume", source->volume},
+                                 {"pitch", source->pitch}});
+        if (!audio.empty()) j["audio"] = std::move(audio);
         out.push_back(std::move(j));
     });
     return out;

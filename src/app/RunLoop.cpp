@@ -130,9 +130,15 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
         if (window.closeRequested() || app().quitRequested() || (settings.frames && framesRun >= *settings.frames))
             stop = true;
     };
-    auto writeFrame = [&](const std::string& path) {
+    auto writeFrame = [&](const std::string& path, std::string& error) {
         const Image shot = renderer.captureFrame();
-        return !shot.empty() && writePng(path, shot);
+        if (shot.empty()) {
+            error = "no frame to write (wait a frame first)";
+            return false;
+        }
+        if (writePng(path, shot, &error)) return true;
+        error = "\"" + path + "\" " + error;
+        return false;
     };
 
     int code = 0;
@@ -147,8 +153,9 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
     } else {
         while (!stop) frame();
     }
-    if (code == 0 && !settings.screenshot.empty() && !writeFrame(settings.screenshot)) {
-        std::cerr << "korvalo2: could not write the screenshot \"" << settings.screenshot << "\"\n";
+    std::string shotError;
+    if (code == 0 && !settings.screenshot.empty() && !writeFrame(settings.screenshot, shotError)) {
+        std::cerr << "korvalo2: the screenshot " << shotError << '\n';
         code = 1;
     }
     if (!recorder.finish(framesBefore(firstFrame))) {

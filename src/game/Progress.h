@@ -14,6 +14,9 @@ bool isLevel(int level);
 bool isLevelOpen(int level);
 // "currentLevel" when it names a level, else 0 (a damaged or hand-edited store).
 int currentLevel();
+// The two-player level: "levelID" when it names a level, else 0 (absent, out of range, not a whole number).
+// Reading it never writes: a damaged value stays stored until the next confirm stores a good one.
+int twoPlayerLevel();
 // The two-player mode is open exactly when all six levels are.
 bool isTwoPlayerOpen();
 

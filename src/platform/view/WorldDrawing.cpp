@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/draw/ParticleEmitter.h"
+#include "platform/draw/ScreenTint.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/view/BuiltInDrawKinds.h"
 #include "platform/view/DrawKinds.h"
@@ -36,8 +37,12 @@ void drawSprite(DrawContext& dc, const Component& component, const Pose& pose) {
     // A negative scale mirrors: across x it is a flip, across y a flip and half a turn.
     const bool mirrored = (pose.scale.x < 0) != (pose.scale.y < 0);
     const float angle = pose.angle + (pose.scale.y < 0 ? 180.0f : 0.0f);
-    const float rasterX = std::fabs(sprite.size.x) * ppu * rasterScale(pose.scale.x);
-    const float rasterY = std::fabs(sprite.size.y) * ppu * rasterScale(pose.scale.y);
+    // The picture is rasterised with the sprite's own aspect (a picture of another aspect is letterboxed into
+    // it) at the larger of the two scales, and stretched to the drawn size: a squash or a tilt out of the screen
+    // squeezes the picture instead of shrinking it whole.
+    const float uniform = rasterScale(std::max(std::fabs(pose.scale.x), std::fabs(pose.scale.y)));
+    const float rasterX = std::fabs(sprite.size.x) * ppu * uniform;
+    const float rasterY = std::fabs(sprite.size.y) * ppu * uniform;
 
     const bool tiled = material.mainTextureOffset != Vec2{0, 0} || material.mainTextureScale != Vec2{1, 1};
     if (!tiled) {
@@ -48,23 +53,28 @@ void drawSprite(DrawContext& dc, const Component& component, const Pose& pose) {
         draw.angle = angle;
         draw.tint = sprite.color;
         draw.flipX = sprite.flipX != mirrored;
+        draw.blend = sprite.blendMode;
         renderer.drawTexture(draw);
         return;
     }
-    // Each repeat of a tiled texture covers 1 / scale of the quad, so that is the size it is rasterised at.
-    // Tiles are not mirrored.
+    // Each repeat of a tiled texture covers 1 / scale of the quad, so that is the size it is rasterised at. A
+    // negative material scale runs the texture backwards (mirrored), as a negative transform scale mirrors
+    // the whole quad.
     const Vec2 repeats = material.mainTextureScale;
-    if (!(repeats.x > 0) || !(repeats.y > 0)) return;
+    if (!(repeats.x != 0) || !(repeats.y != 0)) return;
     const float maxRepeats = static_cast<float>(kMaxTileRepeats);
     TiledDraw draw;
-    draw.texture = dc.picture(&sprite, name, rasterSide(rasterX / std::min(repeats.x, maxRepeats)),
-                              rasterSide(rasterY / std::min(repeats.y, maxRepeats)));
+    draw.texture = dc.picture(&sprite, name, rasterSide(rasterX / std::min(std::fabs(repeats.x), maxRepeats)),
+                              rasterSide(rasterY / std::min(std::fabs(repeats.y), maxRepeats)));
     draw.centre = centre;
     draw.size = {width, height};
-    draw.angle = angle;
+    draw.angle = pose.angle;
     draw.tint = sprite.color;
     draw.offset = material.mainTextureOffset;
     draw.scale = repeats;
+    draw.flipX = sprite.flipX != (pose.scale.x < 0);
+    draw.flipY = pose.scale.y < 0;
+    draw.blend = sprite.blendMode;
     renderer.drawTiled(draw);
 }
 
@@ -83,6 +93,7 @@ void drawParticles(DrawContext& dc, const Component& component, const Pose&) {
     const PixelRect& view = renderer.viewport();
     TextureDraw draw;
     draw.texture = texture;
+    draw.blend = emitter.blendMode;
     for (const Particle& p : particles) {
         const float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
         draw.tint = emitter.colorAt(life);
@@ -96,6 +107,11 @@ void drawParticles(DrawContext& dc, const Component& component, const Pose&) {
     }
 }
 
+void drawTint(DrawContext& dc, const Component& component, const Pose&) {
+    Renderer& renderer = dc.renderer();
+    renderer.fillRect(renderer.viewport(), static_cast<const ScreenTint&>(component).color);
+}
+
 }  // namespace
 
 void registerWorldDrawKinds(DrawKinds& kinds) {
@@ -105,6 +121,9 @@ void registerWorldDrawKinds(DrawKinds& kinds) {
     kinds.addWorld<ParticleEmitter>(
         {[](const Component& c) { return static_cast<const ParticleEmitter&>(c).sortingOrder; }, nullptr, 1,
          drawParticles});
+    kinds.addWorld<ScreenTint>({[](const Component& c) { return static_cast<const ScreenTint&>(c).sortingOrder; },
+                                [](const Component& c) { return static_cast<const ScreenTint&>(c).color.a > 0; }, 2,
+                                drawTint});
 }
 
 }  // namespace korvalo
