@@ -20,6 +20,7 @@
 #include "scenes/SinglePlayerScene.h"
 #include "scenes/kit/MatchPanels.h"
 #include "support/HeadlessEngine.h"
+#include "support/SceneInput.h"
 #include "support/TempSettings.h"
 
 namespace korvalo::test {
@@ -80,14 +81,7 @@ class MatchScene {
         buttons[0]->getComponent<Button>()->click();
     }
     // From now on queued presses, keys and text reach the scene every frame, as in the game.
-    static void dispatchQueuedInput() {
-        input().clear();
-        uiInput().reset();
-        korvalo::engine().hooks().pollInput = [] {
-            input().beginFrame();
-            if (Scene* scene = korvalo::engine().scene()) uiInput().dispatch(*scene, input());
-        };
-    }
+    static void dispatchQueuedInput() { test::dispatchQueuedInput(); }
     // Long stretches of play that are not about the match's end: the clock stops where it stands.
     void stopClock() {
         if (auto* timer = on<Timer_SP>("MatchFlow")) timer->gameStarted = false;
@@ -100,11 +94,7 @@ class MatchScene {
     // Frames until `done` holds, at most `limit`; whether it held.
     template <class F>
     bool runUntil(F done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            engine.frames(1);
-        }
-        return done();
+        return runFramesUntil(engine, done, limit);
     }
 
     TempSettings settings;
