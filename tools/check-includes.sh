@@ -16,8 +16,7 @@ function layer(path,   parts, n) {
     if (n >= 2 && parts[2] == "backend") return "backend"
     if (n >= 2) return "platform/" parts[2]
   }
-  if (parts[1] ~ /^(match|opponents|two_player|menus|localisation|scenery)$/) return "game"
-  if (parts[1] == "scenes" || parts[1] == "app") return parts[1]
+  if (parts[1] ~ /^(game|localisation|match|opponents|two_player|menus|scenery|scenes|app)$/) return parts[1]
   return "other"
 }
 function library(header) {
@@ -38,9 +37,14 @@ BEGIN {
   allow["platform/view"] = " platform/core platform/draw platform/ui platform/physics platform/view "
   platformAll = " platform/core platform/physics platform/draw platform/audio platform/app platform/ui platform/anim platform/view "
   allow["backend"] = platformAll " backend SDL "
+  # Shared game state sits below every game folder; the string table reads the stored language from it.
   allow["game"] = platformAll " game "
-  allow["scenes"] = platformAll " game scenes "
-  allow["app"] = platformAll " backend game scenes app "
+  allow["localisation"] = platformAll " game localisation "
+  folders = " match opponents two_player menus scenery "
+  split(folders, folderList, " ")
+  for (i in folderList) allow[folderList[i]] = platformAll " game localisation " folders
+  allow["scenes"] = platformAll " game localisation " folders " scenes "
+  allow["app"] = platformAll " backend game localisation " folders " scenes app "
   bad = 0
 }
 {

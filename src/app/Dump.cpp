@@ -1,11 +1,12 @@
 #include "app/Dump.h"
 
+#include "game/Progress.h"
+#include "match/Flag_trigger.h"
 #include "match/GameEnded_SP.h"
 #include "match/SP_Script.h"
 #include "match/Timer_SP.h"
 #include "menus/MainMenuScript.h"
 #include "menus/PauseMenuScript.h"
-#include "menus/Progress.h"
 #include "opponents/HelloScript_SP.h"
 #include "platform/app/Application.h"
 #include "platform/app/SettingsStore.h"
@@ -60,7 +61,8 @@ nlohmann::json dumpState() {
                    {"opponentsScore", SP_Script::opponentsScore},
                    {"turboBall", SP_Script::turboBall},
                    {"currentLevel", progress::currentLevel()},
-                   {"difLevel", PauseMenuScript::difLevel}};
+                   {"difLevel", PauseMenuScript::difLevel},
+                   {"flagCounter", Flag_trigger::flagCounter}};
         json panels;
         if (Button* button = scene->findObjectOfType<SP_Script>()->clickToContinueButton.get())
             panels["continue"] = button->isActiveAndEnabled();
@@ -110,16 +112,22 @@ std::vector<nlohmann::json> dumpTree() {
         for (auto& c : o.components()) components.push_back(c->typeName());
         j["components"] = components;
         if (auto* rect = o.getComponent<UiRect>()) {
+            // Where it shows (turned with its parents); the rectangle as laid out.
             CanvasRect r = rect->canvasRect();
-            j["x"] = r.centre().x;
-            j["y"] = r.centre().y;
+            const Vec2 centre = rect->seenCentre();
+            j["x"] = centre.x;
+            j["y"] = centre.y;
             j["rect"] = {r.x, r.y, r.width, r.height};
         } else {
             Vec3 p = o.transform().position();
             j["x"] = p.x;
             j["y"] = p.y;
         }
-        j["rot"] = o.transform().eulerAngles().z;
+        const Vec3 angles = o.transform().eulerAngles();
+        j["rot"] = angles.z;
+        // A tilt out of the screen's plane (a dummy falling over) is reported only while there is one.
+        if (angles.x != 0) j["rotX"] = angles.x;
+        if (angles.y != 0) j["rotY"] = angles.y;
         j["scale"] = o.transform().lossyScale().x;
         if (auto* sprite = o.getComponent<SpriteRenderer>()) {
             j["picture"] = sprite->picture;

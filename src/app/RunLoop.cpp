@@ -5,6 +5,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/Recorder.h"
+#include "game/SceneIndex.h"
 #include "match/SP_Script.h"
 #include "platform/app/Application.h"
 #include "platform/app/Input.h"
@@ -40,7 +41,7 @@ void printSummary(long frames) {
     std::snprintf(line, sizeof line, "korvalo2: %ld frames, %.1f s of game time, scene %d", frames,
                   engine().time().gameTime, scene ? scene->buildIndex() : -1);
     std::string text = line;
-    if (scene && scene->buildIndex() == 2)
+    if (scene && scene->buildIndex() == kSinglePlayerScene)
         text += ", score " + std::to_string(SP_Script::playerScore) + ":" + std::to_string(SP_Script::opponentsScore);
     std::cout << text << '\n' << std::flush;
 }
@@ -129,9 +130,15 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
         if (window.closeRequested() || app().quitRequested() || (settings.frames && framesRun >= *settings.frames))
             stop = true;
     };
-    auto writeFrame = [&](const std::string& path) {
+    auto writeFrame = [&](const std::string& path, std::string& error) {
         const Image shot = renderer.captureFrame();
-        return !shot.empty() && writePng(path, shot);
+        if (shot.empty()) {
+            error = "no frame to write (wait a frame first)";
+            return false;
+        }
+        if (writePng(path, shot, &error)) return true;
+        error = "\"" + path + "\" " + error;
+        return false;
     };
 
     int code = 0;
@@ -146,8 +153,9 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
     } else {
         while (!stop) frame();
     }
-    if (code == 0 && !settings.screenshot.empty() && !writeFrame(settings.screenshot)) {
-        std::cerr << "korvalo2: could not write the screenshot \"" << settings.screenshot << "\"\n";
+    std::string shotError;
+    if (code == 0 && !settings.screenshot.empty() && !writeFrame(settings.screenshot, shotError)) {
+        std::cerr << "korvalo2: the screenshot " << shotError << '\n';
         code = 1;
     }
     if (!recorder.finish(framesBefore(firstFrame))) {

@@ -170,9 +170,14 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
         if (words[0] == "set-setting") {
             long l;
             float f;
-            if ((words[1] == "int" && (!toInt(words[3], l) || l < INT32_MIN || l > INT32_MAX)) ||
-                (words[1] == "float" && !toFloat(words[3], f))) {
-                error = where(number) + "set-setting: \"" + words[3] + "\" is not a " + words[1];
+            // The store keeps 32-bit ints and finite floats only.
+            if (words[1] == "int" && (!toInt(words[3], l) || l < INT32_MIN || l > INT32_MAX)) {
+                error = where(number) + "set-setting: \"" + words[3] +
+                        "\" is not an int from -2147483648 to 2147483647";
+                return false;
+            }
+            if (words[1] == "float" && !toFiniteFloat(words[3], f)) {
+                error = where(number) + "set-setting: \"" + words[3] + "\" is not a finite float";
                 return false;
             }
         }
@@ -187,14 +192,24 @@ bool loadScript(const std::string& path, Script& script, std::string& error) {
         error = "the script \"" + path + "\" is a folder, not a file";
         return false;
     }
+    // Read in pieces up to the limit: a device such as /dev/zero never ends, and a pipe may not say its size.
     std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    if (in) buffer << in.rdbuf();
-    if (!in || in.bad()) {
+    std::string text;
+    char piece[65536];
+    while (in && text.size() <= kMaxScriptBytes) {
+        in.read(piece, sizeof piece);
+        text.append(piece, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad() || (!in.eof() && text.size() <= kMaxScriptBytes)) {
         error = "cannot read the script \"" + path + "\"";
         return false;
     }
-    return parseScript(buffer.str(), script, error);
+    if (text.size() > kMaxScriptBytes) {
+        error = "the script \"" + path + "\" is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                " MiB, the most a script may hold";
+        return false;
+    }
+    return parseScript(text, script, error);
 }
 
 int runScript(const Script& script, const ScriptHost& host, std::string& error) {
@@ -250,7 +265,7 @@ int runScript(const Script& script, const ScriptHost& host, std::string& error) 
             }
             auto* rect = target->getComponent<UiRect>();
             if (!rect) return fail(line, "the button \"" + target->path() + "\" has no rectangle on the canvas");
-            tapAt(rect->canvasRect().centre());
+            tapAt(rect->seenCentre());  // where it shows, turned with its parents
         } else if (c == "key") {
             Key k;
             keyFromName(a[0], k);
@@ -291,8 +306,8 @@ int runScript(const Script& script, const ScriptHost& host, std::string& error) 
         } else if (c == "tree") {
             for (auto& j : dumpTree()) host.output(jsonLine(j));
         } else if (c == "screenshot") {
-            if (!host.screenshot || !host.screenshot(a[0]))
-                return fail(line, "screenshot: no frame to write (a headless run presents none; in a window, wait a frame first)");
+            std::string why = "no frame to write";
+            if (!host.screenshot || !host.screenshot(a[0], why)) return fail(line, "screenshot: " + why);
         } else if (c == "quit") {
             return 0;
         }

@@ -2,6 +2,7 @@
 // Scripts of inputs and queries: one command a line, `#` starts a comment, arguments with spaces in double
 // quotes with \n and \" escapes, coordinates in canvas units (1080 x 1920, origin top-left, y down).
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,11 +23,15 @@ struct Script {
 // false with "script:LINE: message" in `error`.
 bool parseScript(const std::string& text, Script& script, std::string& error);
 bool loadScript(const std::string& path, Script& script, std::string& error);
+// The longest script loadScript() reads: hours of recorded play take a few MiB.
+inline constexpr std::size_t kMaxScriptBytes = 64u << 20;
 
 // What running a script needs from the runner.
 struct ScriptHost {
     std::function<void()> frame;                              // run one frame
-    std::function<bool(const std::string& path)> screenshot;  // false: not possible (headless)
+    // Writes the last presented frame; false with the reason in `error` when there is none or the file
+    // could not be written whole.
+    std::function<bool(const std::string& path, std::string& error)> screenshot;
     std::function<void(const std::string& line)> output;      // dump and tree lines (standard output)
 };
 

@@ -1,9 +1,9 @@
 #include "localisation/LS.h"
 
+#include "game/SettingsKeys.h"
 #include "localisation/Azeri.h"
 #include "localisation/English.h"
 #include "localisation/Russian.h"
-#include "menus/SettingsKeys.h"
 #include "platform/core/Log.h"
 
 namespace korvalo {

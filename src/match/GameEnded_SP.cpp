@@ -1,19 +1,32 @@
 #include "match/GameEnded_SP.h"
 
+#include "game/Progress.h"
+#include "localisation/LS.h"
 #include "match/SP_Script.h"
 #include "menus/PauseMenuScript.h"
-#include "menus/Progress.h"
 #include "opponents/Player_Type_Control_Script.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
 namespace korvalo {
 
+std::string endMessage(progress::MatchEndNews news) {
+    switch (news) {
+        case progress::MatchEndNews::NextLevelUnlocked:
+            return LS::unlocked;
+        case progress::MatchEndNews::TwoPlayerUnlocked:
+            return LS::mpUNLOCKED_Message;
+        case progress::MatchEndNews::None:
+            break;
+    }
+    return "";
+}
+
 void GameEnded_SP::onStart() { progress::markFromGame(); }
 
 void GameEnded_SP::GameEND() {
     const auto news = progress::recordMatchEnd(SP_Script::playerScore, SP_Script::opponentsScore);
-    if (endGMsg) endGMsg->text = progress::endMessage(news);
+    if (endGMsg) endGMsg->text = endMessage(news);
     engine().time().timeScale = 0;
     if (ptcs) {
         if (ptcs->loopSoundSource) ptcs->loopSoundSource->stop();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/Progress.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Widgets.h"
@@ -13,6 +14,10 @@ namespace korvalo {
 
 class PauseMenuScript;
 class Player_Type_Control_Script;
+
+// The end dialogue's message for the news in the current language: the string table's "unlocked" or
+// "two-player unlocked" text, or "" for none. The table must have been filled (LS::LangSwitch).
+std::string endMessage(progress::MatchEndNews news);
 
 class GameEnded_SP : public Component {
     K_COMPONENT(GameEnded_SP)

@@ -7,7 +7,9 @@
 #include "menus/PauseMenuScript.h"
 #include "opponents/PlayerMoveScript.h"
 #include "opponents/Player_Type_Control_Script.h"
+#include "opponents/TrainerLookAt.h"
 #include "platform/core/Engine.h"
+#include "scenery/SnowMan_Hit.h"
 
 namespace korvalo {
 namespace {
@@ -63,6 +65,8 @@ void SP_Script::StartGame() {
                     glow->texture = ptcs->currentBallGlowTexture;
             }
             PlayerMoveScript::ball = ball;
+            TrainerLookAt::ballTargetTrainer = made;
+            SnowMan_Hit::ballTargetSnowman = made;
             ballGlowParticle = made.getComponentInChildren<ParticleEmitter>();
         }
         startRoutine(SpawnLight(posID));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Layers.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
@@ -21,11 +22,6 @@
 namespace korvalo {
 
 class Player_Type_Control_Script;
-
-// The ball's collision layers: a turbo ball that is not falling, and every other ball. Which colliders each
-// meets is the scene's setting.
-constexpr int kTurboBallLayer = 15;
-constexpr int kBallLayer = 8;
 
 // The motor value written to a flipper's hinge.
 struct JointMotor {

@@ -4,10 +4,10 @@
 #include <charconv>
 #include <string>
 
+#include "game/SettingsKeys.h"
 #include "localisation/LS.h"
 #include "match/GameEnded_SP.h"
 #include "match/SP_Script.h"
-#include "menus/SettingsKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 

@@ -1,13 +1,10 @@
 #include "menus/LoadMM.h"
 
+#include "game/SceneIndex.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 
 namespace korvalo {
-
-namespace {
-constexpr int kMainMenuScene = 1;
-}  // namespace
 
 void LoadMM::onStart() {
     engine().time().targetFrameRate = 60;

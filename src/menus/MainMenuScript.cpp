@@ -1,10 +1,11 @@
 #include "menus/MainMenuScript.h"
 
+#include "game/Progress.h"
+#include "game/SceneIndex.h"
+#include "game/SettingsKeys.h"
 #include "localisation/LS.h"
 #include "menus/AboutButtons.h"
-#include "menus/Progress.h"
 #include "menus/QuitGame.h"
-#include "menus/SettingsKeys.h"
 #include "platform/app/Application.h"
 #include "platform/app/Input.h"
 #include "platform/core/Log.h"
@@ -13,8 +14,6 @@
 
 namespace korvalo {
 namespace {
-
-constexpr int kTwoPlayerScene = 3;
 
 void show(const Ref<SceneObject>& o, bool shown) {
     if (o) o->setActive(shown);

@@ -2,11 +2,12 @@
 
 #include <charconv>
 
+#include "game/Progress.h"
+#include "game/SceneIndex.h"
+#include "game/SettingsKeys.h"
 #include "localisation/LS.h"
 #include "menus/DEBUG_TOOLS.h"
-#include "menus/Progress.h"
 #include "menus/QuitGame.h"
-#include "menus/SettingsKeys.h"
 #include "opponents/HelloScript_SP.h"
 #include "opponents/Player_Type_Control_Script.h"
 #include "platform/app/Input.h"
@@ -17,8 +18,6 @@
 namespace korvalo {
 namespace {
 
-constexpr int kLoaderScene = 0;
-constexpr int kSinglePlayerScene = 2;
 constexpr const char* kYes = "yes";
 const Color kFpsButtonOff{0.5f, 0.5f, 0.5f, 1};
 

@@ -1,11 +1,11 @@
 #include "opponents/HelloScript_SP.h"
 
+#include "game/Progress.h"
+#include "game/SettingsKeys.h"
 #include "localisation/LS.h"
 #include "match/LED_board.h"
 #include "match/Timer_SP.h"
 #include "menus/PauseMenuScript.h"
-#include "menus/Progress.h"
-#include "menus/SettingsKeys.h"
 #include "opponents/Player_Type_Control_Script.h"
 #include "platform/core/Scene.h"
 

@@ -3,31 +3,17 @@
 #include <cstddef>
 #include <string_view>
 
+#include "game/Progress.h"
+#include "game/SettingsKeys.h"
 #include "match/SP_Script.h"
 #include "match/Shoot_n_Hit_trigger.h"
 #include "menus/PauseMenuScript.h"
-#include "menus/Progress.h"
-#include "menus/SettingsKeys.h"
 #include "opponents/PlayerMoveScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
 namespace korvalo {
 namespace {
-
-struct LevelTuning {
-    int opponentMaxShootPower;
-    float speedDecrase;
-    float moveForce;  // PlType_MoveForce_multplr
-    float random;     // PlType_Random_multplr
-    bool impulseShot;
-};
-
-// The opponents of each level before the difficulty is applied.
-constexpr LevelTuning kLevelTuning[progress::kLevelCount] = {
-    {140, 1.28f, 1.4f, 2.25f, false}, {465, 1.34f, 1.45f, 2.1f, false}, {455, 1.32f, 1.45f, 2.35f, false},
-    {435, 1.35f, 1.55f, 1.8f, false}, {620, 1.38f, 1.7f, 1.1f, false},  {640, 1.41f, 1.55f, 1.2f, true},
-};
 
 struct DifficultyTuning {
     int aimingHelpValue;
@@ -75,13 +61,14 @@ void Player_Type_Control_Script::OpponentSwitch(int playerType) {
     settingsStore().setInt(std::string(settings::currentLevel.name), L);
 
     // The base values are set on every call, so the difficulty never adds up over repeated calls.
-    const LevelTuning& base = kLevelTuning[L];
     const DifficultyTuning& dif = difficulty(PauseMenuScript::difLevel);
-    Shoot_n_Hit_trigger::opponentMaxShootPower = base.opponentMaxShootPower + dif.addShootPower;
-    Shoot_n_Hit_trigger::speedDecrase = base.speedDecrase + dif.addSpeedDecrase;
-    Shoot_n_Hit_trigger::impulseShootEnableBool = base.impulseShot;
-    PlayerMoveScript::PlType_MoveForce_multplr = base.moveForce + dif.addMoveForce;
-    PlayerMoveScript::PlType_Random_multplr = base.random + dif.addRandom;
+    if (const LevelTuning* base = at(levelTunings, L)) {
+        Shoot_n_Hit_trigger::opponentMaxShootPower = base->opponentMaxShootPower + dif.addShootPower;
+        Shoot_n_Hit_trigger::speedDecrase = base->speedDecrase + dif.addSpeedDecrase;
+        Shoot_n_Hit_trigger::impulseShootEnableBool = base->impulseShootEnableBool;
+        PlayerMoveScript::PlType_MoveForce_multplr = base->PlType_MoveForce_multplr + dif.addMoveForce;
+        PlayerMoveScript::PlType_Random_multplr = base->PlType_Random_multplr + dif.addRandom;
+    }
     SP_Script::aimingHelpValue = dif.aimingHelpValue;
     PlayerMoveScript::playerType = L;
 

@@ -27,6 +27,16 @@ struct Rgba8 {
     constexpr Color toColor() const { return Color::rgba8(r, g, b, a); }
 };
 
+// A level's opponents before the difficulty is applied: the values the set-up writes on the kicks' and the
+// movement's class-wide state.
+struct LevelTuning {
+    std::int32_t opponentMaxShootPower = 0;
+    float speedDecrase = 0;
+    float PlType_MoveForce_multplr = 0;
+    float PlType_Random_multplr = 0;
+    bool impulseShootEnableBool = false;
+};
+
 class Player_Type_Control_Script : public Component {
     K_COMPONENT(Player_Type_Control_Script)
     // Whether optional particle effects may run in the single-player scene.
@@ -34,6 +44,7 @@ class Player_Type_Control_Script : public Component {
 
     // Arrays indexed by level hold at least six entries, in level order.
     std::vector<Ref<SceneObject>> players;  // the computer figures, each with a PlayerMoveScript
+    std::vector<LevelTuning> levelTunings;  // the opponents of each level
     TemplateRef ballTemplate;               // the template balls spawn from; its emitter is the glow
     std::vector<Ref<UiImage>> ticks;        // one per level button; each object's name holds its level
     std::vector<std::string> BodySprites;   // field players' bodies

@@ -1,6 +1,7 @@
 #include "scenes/Levels.h"
 
 #include "scenes/kit/Builders.h"
+#include "scenes/kit/DrawOrder.h"
 
 namespace korvalo {
 namespace {
@@ -8,7 +9,9 @@ namespace {
 GradientKey key(float time, int r, int g, int b, int a) { return {time, Color::rgba8(r, g, b, a)}; }
 
 // Each level's glow burns in its own colours: a warm comet in the backyard, neon in the club, frost on New
-// Year, spring gold at Novruz, a red trail for the ninjas and an electric one for the robots.
+// Year, spring gold at Novruz, a red trail for the ninjas and an electric one for the robots. The opponents
+// shoot harder from the second level on and move faster on the later ones; the robots fire impulse shots.
+// The two-player New Year pitch is quiet: its ambient loop is left out. The dummies wear the level's colours.
 const std::array<LevelLook, progress::kLevelCount> kLevels = {{
     {"pitch_level1.svg",
      "ball_level1.svg",
@@ -22,7 +25,11 @@ const std::array<LevelLook, progress::kLevelCount> kLevels = {{
      "player_hand.svg",
      "keeper_hand.svg",
      "music_level1",
-     "ambient_level1"},
+     "ambient_level1",
+     {140, 1.28f, 1.4f, 2.25f, false},
+     "pitch_two_player_level1.svg",
+     "ambient_level1",
+     {236, 112, 60, 255}},
     {"pitch_level2.svg",
      "ball_level2.svg",
      "spark.svg",
@@ -35,7 +42,11 @@ const std::array<LevelLook, progress::kLevelCount> kLevels = {{
      "player_hand_level2.svg",
      "keeper_hand_level2.svg",
      "music_level2",
-     "ambient_level2"},
+     "ambient_level2",
+     {465, 1.34f, 1.45f, 2.1f, false},
+     "pitch_two_player_level2.svg",
+     "ambient_level2",
+     {255, 90, 200, 255}},
     {"pitch_level3.svg",
      "ball_level3.svg",
      "spark.svg",
@@ -48,7 +59,11 @@ const std::array<LevelLook, progress::kLevelCount> kLevels = {{
      "player_hand_level3.svg",
      "keeper_hand_level3.svg",
      "music_level3",
-     "ambient_level3"},
+     "ambient_level3",
+     {455, 1.32f, 1.45f, 2.35f, false},
+     "pitch_two_player_level3.svg",
+     "",
+     {200, 228, 255, 255}},
     {"pitch_level4.svg",
      "ball_level4.svg",
      "ball_glow.svg",
@@ -61,7 +76,11 @@ const std::array<LevelLook, progress::kLevelCount> kLevels = {{
      "player_hand_level4.svg",
      "keeper_hand_level4.svg",
      "music_level4",
-     "ambient_level4"},
+     "ambient_level4",
+     {435, 1.35f, 1.55f, 1.8f, false},
+     "pitch_two_player_level4.svg",
+     "ambient_level4",
+     {240, 200, 90, 255}},
     {"pitch_level5.svg",
      "ball_level5.svg",
      "ball_glow.svg",
@@ -74,7 +93,11 @@ const std::array<LevelLook, progress::kLevelCount> kLevels = {{
      "player_hand_level5.svg",
      "keeper_hand_level5.svg",
      "music_level5",
-     "ambient_level5"},
+     "ambient_level5",
+     {620, 1.38f, 1.7f, 1.1f, false},
+     "pitch_two_player_level5.svg",
+     "ambient_level5",
+     {190, 40, 50, 255}},
     {"pitch_level6.svg",
      "ball_level6.svg",
      "spark.svg",
@@ -87,7 +110,11 @@ const std::array<LevelLook, progress::kLevelCount> kLevels = {{
      "player_hand_level6.svg",
      "keeper_hand_level6.svg",
      "music_level6",
-     "ambient_level6"},
+     "ambient_level6",
+     {640, 1.41f, 1.55f, 1.2f, true},
+     "pitch_two_player_level6.svg",
+     "ambient_level6",
+     {90, 220, 255, 255}},
 }};
 
 // A prop of a level's decoration: a picture standing at a place of the world, `size` in world units.
@@ -114,9 +141,6 @@ const std::array<std::vector<Prop>, progress::kLevelCount> kProps = {{
      {"ChargingPad", "prop_charging_pad.svg", {4.0f, -8.85f}, {1.2f, 1.1f}}},
 }};
 
-// Above the pitch, below the lamps, the goal, the flippers and the figures.
-constexpr int kPropOrder = 1;
-
 }  // namespace
 
 const std::array<LevelLook, progress::kLevelCount>& levelLooks() { return kLevels; }
@@ -127,7 +151,7 @@ TemplateRef buildLevelProps(int level) {
     for (const Prop& prop : kProps[static_cast<std::size_t>(level)]) {
         SceneObject& o = props->create(prop.name);
         o.transform().setLocalPosition(prop.position);
-        kit::addSprite(o, prop.picture, prop.size, kPropOrder);
+        kit::addSprite(o, prop.picture, prop.size, kit::order::kProps);
     }
     return props;
 }
@@ -150,6 +174,7 @@ void fillLevelTables(Player_Type_Control_Script& ptcs) {
         ptcs.musicClips.push_back(look.music);
         ptcs.loopSounds.push_back(look.ambience);
         ptcs.levelSpesificObjects.push_back(buildLevelProps(level));
+        ptcs.levelTunings.push_back(look.tuning);
     }
 }
 

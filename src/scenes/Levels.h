@@ -1,12 +1,14 @@
 #pragma once
-// The six single-player levels as data: one row per level with everything that dresses the match scene for
-// it. The level set-up reads these rows through the tables the scene builder fills from them.
+// The six levels as data, one table for both match scenes: one row per level with everything that dresses
+// and tunes a match for it. The single-player level set-up and the two-player pre-match dialogue read these
+// rows through the tables their scene builders fill from them; a two-player level is the single-player level
+// of the same number, on its own two-ended pitch and with its dummies' colour.
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "menus/Progress.h"
+#include "game/Progress.h"
 #include "opponents/Player_Type_Control_Script.h"
 #include "platform/core/Template.h"
 #include "platform/draw/ParticleEmitter.h"
@@ -27,6 +29,12 @@ struct LevelLook {
     const char* keeperHands;
     const char* music;
     const char* ambience;
+    LevelTuning tuning;  // the opponents before the difficulty, single player only
+    // The two-player match: its pitch with a goal at each end, its ambient loop ("" where that level plays
+    // none) and the tint of both dummies.
+    const char* twoPlayerPitch;
+    const char* twoPlayerAmbience;
+    Rgba8 dummyColor;
 };
 
 // Level 0 to 5, in the order of the opponents' names.
@@ -38,7 +46,7 @@ inline constexpr const char* kFootPicture = "player_foot.svg";
 // A new template holding level `level`'s static decoration: props placed around the pitch.
 TemplateRef buildLevelProps(int level);
 
-// Fills the level set-up's per-level tables from the rows.
+// Fills the single-player level set-up's per-level tables from the rows.
 void fillLevelTables(Player_Type_Control_Script& ptcs);
 
 }  // namespace korvalo

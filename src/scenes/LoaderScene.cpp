@@ -1,11 +1,12 @@
 #include "scenes/LoaderScene.h"
 
+#include "game/SceneIndex.h"
 #include "menus/LoadMM.h"
 #include "platform/core/Engine.h"
-#include "scenes/kit/Builders.h"
-#include "scenes/kit/MenuPanels.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
+#include "scenes/kit/Builders.h"
+#include "scenes/kit/MenuPanels.h"
 
 namespace korvalo {
 
@@ -33,6 +34,6 @@ void buildLoaderScene(Scene& scene) {
     loader.speed = 6;
 }
 
-void registerLoaderScene() { engine().registerScene(0, {"Loader", buildLoaderScene, {}}); }
+void registerLoaderScene() { engine().registerScene(kLoaderScene, {"Loader", buildLoaderScene, {}}); }
 
 }  // namespace korvalo

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/SceneIndex.h"
 #include "menus/MainMenuScript.h"
 #include "menus/Meditate.h"
 #include "platform/anim/Animation.h"
@@ -224,7 +225,7 @@ void buildMainMenuScene(Scene& scene) {
 kit::SceneClips mainMenuClips() { return {{kClickSound}, {kMenuMusic}}; }
 
 void registerMainMenuScene() {
-    engine().registerScene(1, {"MainMenu", buildMainMenuScene, [] { mainMenuClips().prepare(); }});
+    engine().registerScene(kMainMenuScene, {"MainMenu", buildMainMenuScene, [] { mainMenuClips().prepare(); }});
 }
 
 }  // namespace korvalo

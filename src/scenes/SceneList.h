@@ -1,5 +1,5 @@
 #pragma once
-// The game's scenes by build index: 0 loader, 1 main menu, 2 single player, 3 two player.
+// Registers the game's scenes under their build indices (game/SceneIndex.h).
 
 namespace korvalo {
 

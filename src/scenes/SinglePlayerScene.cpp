@@ -1,23 +1,29 @@
 #include "scenes/SinglePlayerScene.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/Layers.h"
+#include "game/Progress.h"
+#include "game/SceneIndex.h"
+#include "game/SettingsKeys.h"
 #include "localisation/LS.h"
 #include "match/BallDelete_SP.h"
 #include "match/GoalTrigger_SP.h"
 #include "match/Near_Miss_Trigger.h"
 #include "match/SP_Script.h"
-#include "menus/Progress.h"
-#include "menus/SettingsKeys.h"
 #include "opponents/HelloScript_SP.h"
 #include "opponents/Player_Type_Control_Script.h"
 #include "platform/core/Engine.h"
 #include "scenes/Levels.h"
 #include "scenes/kit/Builders.h"
+#include "scenes/kit/DrawOrder.h"
 #include "scenes/kit/MatchPanels.h"
 #include "scenes/kit/MenuPanels.h"
 #include "scenes/kit/PausePanels.h"
+#include "scenes/kit/Prefabs.h"
+#include "scenes/kit/Touchline.h"
 
 namespace korvalo {
 namespace {
@@ -25,7 +31,8 @@ namespace {
 using kit::addRect;
 using kit::addSound;
 using kit::addSprite;
-using kit::kFunnelBottom;
+using kit::End;
+using kit::EndWall;
 using kit::kGoalHalfWidth;
 
 constexpr float kNearMissWidth = 2.0f;  // each near-miss zone, from beside a post outwards
@@ -54,54 +61,16 @@ constexpr kit::FigureSpec kFigures[] = {
     {"DefenderRight", {2.0f, -2.5f}, false, 0.8f, 1.0f, 0.8f, 4.2f, -3.0f, -2.0f},
 };
 
-void buildWalls(Scene& scene) {
-    using namespace kit;
-    SceneObject& walls = scene.create("Walls");
-    auto& chain = walls.addComponent<ChainCollider>();
-    // Clockwise around the playing area, so the solid side faces it: up the left drain wall and the funnel,
-    // along the top wall into and around the goal's net, and down the right side. One chain, so that a ball
-    // finds no seam between two pieces of wall.
-    chain.points = {
-        {-kFunnelBottom.x, kFloorY},  {-kFunnelBottom.x, kFunnelBottom.y}, {-kFunnelTop.x, kFunnelTop.y},
-        {-kWallX, kTopWallY},         {-kGoalHalfWidth, kTopWallY},        {-kGoalHalfWidth, kGoalBackY},
-        {kGoalHalfWidth, kGoalBackY}, {kGoalHalfWidth, kTopWallY},         {kWallX, kTopWallY},
-        {kFunnelTop.x, kFunnelTop.y}, {kFunnelBottom.x, kFunnelBottom.y},  {kFunnelBottom.x, kFloorY}};
-    chain.friction = 0.1f;
-    chain.restitution = 0.45f;
-}
-
-// A lamp of the pitch: a tinted light picture that the match controller switches.
-SpriteRenderer& lamp(Scene& scene, const std::string& name, Vec2 position, const std::string& picture, Vec2 size,
-                     Color color) {
-    SceneObject& o = scene.create(name);
-    o.transform().setLocalPosition(position);
-    return addSprite(o, picture, size, 2, color);
-}
-
-void setLayerMatrix(Scene& scene) {
-    PhysicsScene& physics = scene.system<PhysicsScene>();
-    // Flippers meet only the ball.
-    for (int layer = 0; layer < 32; ++layer)
-        if (layer != kBallLayer && layer != kTurboBallLayer)
-            physics.setLayersCollide(kFlipperLayer, layer, false);
-    // A rising turbo ball flies through the figures; their kick zones still slow it down.
-    physics.setLayersCollide(kTurboBallLayer, kFigureLayer, false);
-    physics.setLayersCollide(kFigureLayer, kFigureLayer, false);
-    physics.setLayersCollide(kFigureLayer, kKickZoneLayer, false);
-    physics.setLayersCollide(kKickZoneLayer, kKickZoneLayer, false);
-    physics.setLayersCollide(kKickZoneLayer, 0, false);
-}
-
 }  // namespace
 
 void buildSinglePlayerScene(Scene& scene) {
-    setLayerMatrix(scene);
+    applyMatchLayerMatrix(scene.system<PhysicsScene>());
 
     SceneObject& camera = scene.create("Main Camera");
     camera.tag = "MainCamera";
-    SpriteRenderer& pitch = addSprite(scene.create("Pitch"), "pitch_level1.svg", {11.25f, 20}, -10);
+    SpriteRenderer& pitch = addSprite(scene.create("Pitch"), "pitch_level1.svg", {11.25f, 20}, kit::order::kBackdrop);
     SceneObject& level = scene.create("Level");
-    buildWalls(scene);
+    kit::buildWalls(scene, EndWall::Drain, EndWall::Net);
 
     // The controller first: its start freezes the scene and sets gravity before anything else starts.
     SceneObject& match = scene.create("Match");
@@ -114,27 +83,24 @@ void buildSinglePlayerScene(Scene& scene) {
     for (const std::string& clip : kFlipperSounds) addSound(flipperSounds, clip);
     sp.flipperSounds = flipperSounds;
 
-    sp.leftFlipper = kit::buildFlipper(scene, true);
-    sp.rightFlipper = kit::buildFlipper(scene, false);
+    const kit::FlipperPair flippers = kit::buildFlipperPair(scene, End::Bottom);
+    sp.leftFlipper = flippers.left.hinge;
+    sp.rightFlipper = flippers.right.hinge;
 
-    const Color spawnLit = Color::rgba8(120, 255, 140);
     for (float side : {-1.0f, 1.0f}) {
         bool first = side < 0;
-        SceneObject& spawn = scene.create(first ? "Spawn1" : "Spawn2");
-        spawn.transform().setLocalPosition({4.4f * side, 3.2f});
-        sp.spawnPositions.push_back(spawn);
-        auto& light = lamp(scene, first ? "SpawnLight1" : "SpawnLight2", {4.4f * side, 3.2f}, "spawn_light.svg",
-                           {0.7f, 0.7f}, spawnLit);
-        light.visible = false;
-        sp.spawnLights.push_back(light);
+        kit::SpawnPoint spawn =
+            kit::buildSpawnPoint(scene, first ? "Spawn1" : "Spawn2", first ? "SpawnLight1" : "SpawnLight2",
+                                 End::Bottom, {side * kit::kSpawnPosition.x, kit::kSpawnPosition.y});
+        sp.spawnPositions.push_back(spawn.point);
+        sp.spawnLights.push_back(spawn.light);
     }
-    const Color turboLit = Color::rgba8(255, 150, 40);
-    sp.indicator1 = lamp(scene, "TurboLightLeft", {-1.3f, -5.6f}, "turbo_light.svg", {0.8f, 0.7f}, turboLit);
-    sp.indicator2 = lamp(scene, "TurboLightRight", {1.3f, -5.6f}, "turbo_light.svg", {0.8f, 0.7f}, turboLit);
-    sp.bottomLight =
-        lamp(scene, "BottomLight", {0, -8.75f}, "bottom_light.svg", {4.6f, 0.3f}, Color::rgba8(255, 60, 50));
+    kit::TurboLights turbo = kit::buildTurboLights(scene, End::Bottom, "TurboLightLeft", "TurboLightRight");
+    sp.indicator1 = turbo.left;
+    sp.indicator2 = turbo.right;
+    sp.bottomLight = kit::buildDrainLight(scene, "BottomLight", End::Bottom);
 
-    SceneObject& lost = kit::triggerBox(scene, "LostBallZone", {0, -9.6f}, {2 * kFunnelBottom.x, 0.8f});
+    SceneObject& lost = kit::buildDrainZone(scene, "LostBallZone", End::Bottom);
     lost.addComponent<BallDelete_SP>().sp = sp;
 
     // The computer team and the level set-up they take their sounds from.
@@ -176,7 +142,11 @@ void buildSinglePlayerScene(Scene& scene) {
     nearMiss.addComponent<Near_Miss_Trigger>();
     AudioSource& nearMissSound = addSound(nearMiss, kNearMissSound);
 
-    kit::Goal door = kit::buildGoal(scene, "DOOR");
+    // The offside flags find the goal's indicator on "DOOR" when they start.
+    kit::buildOffsideFlags(scene);
+    kit::buildCoach(scene);
+
+    kit::Goal door = kit::buildNetGoal(scene, "DOOR", End::Top);
     ptcs.doorSR = door.sprite;
     addSound(door.door, kCheers[0]);
     auto& goal = door.door.addComponent<GoalTrigger_SP>();
@@ -213,8 +183,13 @@ void buildSinglePlayerScene(Scene& scene) {
             if (controller) controller->FlipperActions(action);
         };
     };
-    kit::addTouchHalf(scene, canvas, "TouchLeft", true, flipperAction("lu"), flipperAction("ld"));
-    kit::addTouchHalf(scene, canvas, "TouchRight", false, flipperAction("ru"), flipperAction("rd"));
+    auto anyPointer = [](std::function<void()> action) {
+        return [action = std::move(action)](int) { action(); };
+    };
+    kit::addTouchRegion(scene, canvas, "TouchLeft", kit::screenHalf(true), anyPointer(flipperAction("lu")),
+                        anyPointer(flipperAction("ld")));
+    kit::addTouchRegion(scene, canvas, "TouchRight", kit::screenHalf(false), anyPointer(flipperAction("ru")),
+                        anyPointer(flipperAction("rd")));
     kit::addFlipperKey(scene, canvas, "KeyLeft", Key::FlipperLeft, flipperAction("lu"), flipperAction("ld"));
     kit::addFlipperKey(scene, canvas, "KeyRight", Key::FlipperRight, flipperAction("ru"), flipperAction("rd"));
 
@@ -234,7 +209,8 @@ kit::SceneClips singlePlayerClips() {
     clips.first = kFlipperSounds;
     clips.first.push_back(kBallSounds[0]);
     clips.later = {kBallSounds[1], kTurboSound, kNearMissSound, kImpulseShotSound, kFinalWhistleSound};
-    for (const auto* list : {&kCheers, &kKicks, &kCries}) clips.later.insert(clips.later.end(), list->begin(), list->end());
+    for (const auto* list : {&kCheers, &kKicks, &kCries, &kit::kOffsideSounds, &kit::kCoachVoices})
+        clips.later.insert(clips.later.end(), list->begin(), list->end());
     // Every level's music and ambience: a level picked in the pre-match dialogue plays them on its confirm.
     for (const LevelLook& look : levelLooks()) {
         clips.later.push_back(look.music);
@@ -244,7 +220,7 @@ kit::SceneClips singlePlayerClips() {
 }
 
 void registerSinglePlayerScene() {
-    engine().registerScene(2, {"SinglePlayer", buildSinglePlayerScene, [] { singlePlayerClips().prepare(); }});
+    engine().registerScene(kSinglePlayerScene, {"SinglePlayer", buildSinglePlayerScene, [] { singlePlayerClips().prepare(); }});
 }
 
 }  // namespace korvalo

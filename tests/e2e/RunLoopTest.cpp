@@ -47,6 +47,51 @@ TEST(RunLoop, AHeadlessScreenshotShowsThePitchAndTheRunEndsWithASummary) {
     EXPECT_GT(grass, samples * 6 / 10) << grass << " of " << samples << " samples are green";
 }
 
+TEST(RunLoop, AScreenshotOrRecordingThatCannotBeWrittenFailsTheRun) {
+    test::TempDir dir;
+    dir.write("shot.script", "wait 3\nscreenshot /dev/full\nquit\n");
+    dir.write("wait.script", "wait 3\nquit\n");
+    const std::string settings = dir.file("settings.json");
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--frames", "3", "--screenshot", "/dev/full"}, 1,
+         "korvalo2: the screenshot \"/dev/full\" could not be written (No space left on device)"},
+        {{"--script", dir.file("shot.script")}, 2,
+         "script:2: screenshot: \"/dev/full\" could not be written (No space left on device)"},
+        {{"--script", dir.file("wait.script"), "--record", "/dev/full"}, 1,
+         "the recording \"/dev/full\" could not be written"},
+        {{"--frames", "3", "--screenshot", dir.file("no-such-folder/shot.png")}, 1, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--settings", settings};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = runGame(args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.message << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(RunLoop, TheFirstFrameIsTimedFromTheGamesOwnStartEvenAfterAScriptsWork) {
+    // As ./play.sh does: the script builds (here it waits two seconds) and then becomes the game by exec.
+    test::TempDir dir;
+    const int pid = test::startProcess({"bash", "-c", "sleep 2; exec \"$0\" \"$@\"", KORVALO_BINARY, "--headless",
+                                        "--frames", "3", "--settings", dir.file("settings.json"), "--screenshot",
+                                        dir.file("shot.png")},
+                                       {}, "", dir.file("err.txt"));
+    ASSERT_EQ(test::waitProcess(pid), 0);
+    const std::string err = readFile(dir.file("err.txt"));
+    const std::string said = "scene 1: first frame presented ";
+    const std::size_t at = err.find(said);
+    ASSERT_NE(at, std::string::npos) << err;
+    const long ms = std::stol(err.substr(at + said.size()));
+    EXPECT_GE(ms, 0);
+    EXPECT_LT(ms, 2000) << "the two seconds before the game began are not the game's: " << err;
+}
+
 TEST(RunLoop, ATapOnTheFirstFrameOfAFreshSceneCountsLikeAnyOther) {
     test::TempDir dir;
     // A fast restart: the continue button waits on the scene's first frame.
@@ -85,6 +130,54 @@ TEST(RunLoop, ARecordedBotMatchReplaysToTheSameScoreAndBallAtTheSameFrame) {
     EXPECT_EQ(replay[0]["sp"]["playerScore"], original[0]["sp"]["playerScore"]);
     EXPECT_EQ(replay[0]["sp"]["opponentsScore"], original[0]["sp"]["opponentsScore"]);
     EXPECT_EQ(replay[0]["ball"], original[0]["ball"]) << "the ball is where it was, to the last bit";
+}
+
+TEST(RunLoop, ARecordingKeepsTypedQuotesAndHashesAPressAtAButtonsEdgeAndAFocusLoss) {
+    test::TempDir dir;
+    const char* settings = R"({"version": 1, "values": {"OptionsToggle": {"string": "OFF"}}})";
+    dir.write("play.script",
+              "wait 5\n"
+              "click-text \"1  PLAYER\"\n"
+              "wait 40\n"
+              "tap 460 435\n"                     // the team-name field
+              "type \"a\\\\b \\\"c\\\" #d\"\n"  // a\\b "c" #d
+              "wait 1\n"
+              "type \"#1\"\n"  // bare, it would be a comment
+              "wait 1\n"
+              // A 256th of a unit inside the bottom-right corner of CONFIRM (460, 1380, 500 x 150).
+              "press 0 959.99609375 1529.99609375\n"
+              "wait 1\n"
+              "release 0 959.99609375 1529.99609375\n"
+              "wait 5\n"
+              "click Canvas/ContinueButton\n"
+              "wait 30\n"
+              "app-pause\n"  // the window loses focus in play: the pause menu opens
+              "wait 2\n"
+              "dump\n");
+    dir.write("a.json", settings);
+    auto recorded = runGame({"--headless", "--seed", "7", "--settings", dir.file("a.json"), "--record",
+                             dir.file("match.script"), "--script", dir.file("play.script")});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    const auto original = dumpsOf(recorded.out);
+    ASSERT_EQ(original.size(), 1u);
+    ASSERT_EQ(original[0]["settings"]["TeamName"], "a\\b \"c\" #d#1") << "the press confirmed the name";
+    ASSERT_EQ(original[0]["panels"]["pause"], true);
+
+    std::string script = readFile(dir.file("match.script"));
+    for (const char* line : {"\ntype \"a\\\\b \\\"c\\\" #d\"\n", "\ntype \"#1\"\n",
+                             "\npress 0 959.996094 1529.99609\n", "\napp-pause\n"})
+        EXPECT_NE(script.find(line), std::string::npos) << line << " in\n" << script;
+    const std::size_t quit = script.rfind("quit\n");
+    ASSERT_NE(quit, std::string::npos) << script;
+    dir.write("replay.script", script.substr(0, quit) + "dump\nquit\n");
+    dir.write("b.json", settings);
+    auto replayed = runGame({"--headless", "--seed", "7", "--settings", dir.file("b.json"), "--script",
+                             dir.file("replay.script")});
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    const auto replay = dumpsOf(replayed.out);
+    ASSERT_EQ(replay.size(), 1u);
+    for (const char* key : {"frame", "panels", "settings", "ball", "timeScale"})
+        EXPECT_EQ(replay[0][key], original[0][key]) << key;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -195,6 +197,8 @@ TEST(SettingsFileAtStart, AStartAfterAKilledSaveRemovesWhatTheSaveLeftBehind) {
     }
     auto leftovers = filesWith(dir.path(), ".tmp-");
     ASSERT_EQ(leftovers.size(), 1u);
+    // The game starts again some time later: a temporary file of a moment ago may be another instance's.
+    fs::last_write_time(leftovers[0], fs::file_time_type::clock::now() - std::chrono::minutes(1));
     const std::string notOurs = dir.write("settings.json.tmp-notes.txt", "a file of the player's own");
     const std::string saved = readFile(path);
 
@@ -206,6 +210,25 @@ TEST(SettingsFileAtStart, AStartAfterAKilledSaveRemovesWhatTheSaveLeftBehind) {
     EXPECT_NE(r.err.find("removed " + leftovers[0].string()), std::string::npos) << r.err;
     EXPECT_EQ(readFile(notOurs), "a file of the player's own");
     EXPECT_EQ(readFile(path), saved);
+}
+
+TEST(SettingsFileAtStart, AMatchLengthOrVolumeThatIsNotANumberPlaysWithTheDefault) {
+    test::TempDir dir;
+    const std::string path = dir.write("settings.json", R"({"version":1,"values":{
+        "openLevels":{"int":3},"timerValue":{"float":"nan"},"soundVolume":{"float":"nan"},
+        "musicVolume":{"float":"inf"}}})");
+    dir.write("s.script", "scene 2\nwait 5\ndump\nquit\n");
+    auto r = test::runGame({"--headless", "--settings", path, "--script", dir.file("s.script")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json d = json::parse(r.out.substr(0, r.out.find('\n')));
+    const auto& texts = d["texts"];
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "2 min."), texts.end()) << texts;
+    EXPECT_EQ(d["settings"]["timerValue"], 2.0);
+    EXPECT_EQ(d["settings"]["soundVolume"], 5.0);
+    EXPECT_EQ(d["settings"]["openLevels"], 3) << "the rest of the file is read";
+    const std::string saved = readFile(path);
+    EXPECT_EQ(saved.find("nan"), std::string::npos) << saved;
+    EXPECT_NE(r.err.find("not a finite number"), std::string::npos) << r.err;
 }
 
 TEST(SettingsFileAtStart, ALinkToASettingsFileElsewhereIsReadAndSavedThroughAndStays) {

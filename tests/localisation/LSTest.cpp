@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
+#include "game/SettingsKeys.h"
 #include "localisation/LS.h"
-#include "menus/SettingsKeys.h"
 #include "platform/core/Log.h"
 #include "support/TempSettings.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/AutoplayBot.h"
+#include "game/SettingsKeys.h"
 #include "match/MatchScene.h"
-#include "menus/SettingsKeys.h"
 #include "platform/core/Log.h"
 
 namespace korvalo {

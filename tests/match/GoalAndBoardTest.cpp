@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "game/SettingsKeys.h"
 #include "match/GoalTrigger_SP.h"
 #include "match/MatchScene.h"
-#include "menus/SettingsKeys.h"
 #include "support/TempSettings.h"
 
 namespace korvalo {

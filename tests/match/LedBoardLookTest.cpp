@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
+#include "game/SettingsKeys.h"
 #include "localisation/LS.h"
 #include "match/MatchScene.h"
-#include "menus/SettingsKeys.h"
 #include "platform/backend/headless/HeadlessWindow.h"
 #include "platform/ui/UiRect.h"
 #include "platform/view/SceneDrawer.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "game/SettingsKeys.h"
 #include "localisation/LS.h"
 #include "match/GameEnded_SP.h"
 #include "match/MatchScene.h"
-#include "menus/SettingsKeys.h"
 
 namespace korvalo {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/SettingsKeys.h"
 #include "match/MatchScene.h"
-#include "menus/SettingsKeys.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 

@@ -10,12 +10,12 @@
 #include <thread>
 
 #include "app/AutoplayBot.h"
+#include "game/SettingsKeys.h"
 #include "localisation/LS.h"
 #include "match/GameEnded_SP.h"
 #include "match/MatchScene.h"
 #include "menus/DEBUG_TOOLS.h"
 #include "menus/MainMenuScript.h"
-#include "menus/SettingsKeys.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UiRect.h"

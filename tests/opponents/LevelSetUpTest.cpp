@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "game/SettingsKeys.h"
 #include "match/MatchScene.h"
-#include "menus/SettingsKeys.h"
 #include "platform/core/Scene.h"
 
 namespace korvalo {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string>
 
+#include "game/Progress.h"
+#include "game/SettingsKeys.h"
 #include "localisation/LS.h"
 #include "match/MatchScene.h"
-#include "menus/Progress.h"
-#include "menus/SettingsKeys.h"
 
 namespace korvalo {
 namespace {

@@ -1,9 +1,13 @@
 // PNG files written for screenshots and read back by tests.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <random>
 
 #include "platform/DrawTestFiles.h"
 #include "platform/core/Log.h"
 #include "platform/draw/Png.h"
+#include "support/FileSizeLimit.h"
 
 using namespace korvalo;
 
@@ -42,5 +46,22 @@ TEST(Png, BadFilesAndImagesFailWithOneErrorNamingThePath) {
     clearLogRing();
     EXPECT_FALSE(writePng(folder.path("empty.png"), Image{}));
     EXPECT_FALSE(writePng(folder.path("no-such-folder/x.png"), Image(2, 2)));
-    EXPECT_EQ(loggedErrorCount(), 2);
+    std::string why;
+    EXPECT_FALSE(writePng("/dev/full", Image(2, 2), &why));  // a full disk
+    EXPECT_EQ(why, "could not be written (No space left on device)");
+    EXPECT_EQ(loggedErrorCount(), 3);
+}
+
+TEST(Png, APictureCutOffByAFullDiskIsNotLeftBehind) {
+    testfiles::TempFolder folder;
+    Image noisy(64, 64);  // noise does not compress: the PNG is larger than the limit below
+    std::mt19937 random(7);
+    for (auto& byte : noisy.rgba) byte = static_cast<std::uint8_t>(random());
+    const std::string path = folder.path("shot.png");
+    test::FileSizeLimit fullDisk(1000);  // the write stops part-way
+    ASSERT_TRUE(fullDisk.active());
+    const bool written = writePng(path, noisy);
+    fullDisk.lift();
+    EXPECT_FALSE(written);
+    EXPECT_NE(::access(path.c_str(), F_OK), 0) << "no cut-off picture passes for a screenshot";
 }

@@ -330,6 +330,56 @@ TEST_F(SceneDrawerTest, SpriteOptionsPlaceTurnMirrorTintAndTileThePicture) {
     EXPECT_NEAR(find(shot, isBlue).right - find(shot, isBlue).left + 1, 192, 3) << "the parent's scale";
 }
 
+TEST_F(SceneDrawerTest, ATiltOutOfTheScreenForeshortensTheSpriteAndPastNinetyDegreesShowsItFlipped) {
+    // A 2:1 picture, red in its top-left quarter and blue elsewhere: 192 x 96 pixels round (270, 480) as a
+    // 4 x 2 unit sprite.
+    const std::string corner = folder.write(
+        "corner.svg",
+        "<svg xmlns='http://www.w3.org/2000/svg' width='128' height='64' viewBox='0 0 128 64'>"
+        "<rect width='128' height='64' fill='#0000ff'/><rect width='64' height='32' fill='#ff0000'/></svg>");
+    const auto drawn = [](const std::uint8_t* p) { return isRed(p) || isBlue(p); };
+    const struct {
+        const char* what;
+        Vec3 euler;
+        int width, height;  // pixels
+        Vec2 redProbe;      // relative to the centre: the red quarter is there
+    } cases[] = {
+        {"upright", {0, 0, 0}, 192, 96, {-48, -24}},
+        {"60 degrees about x: half the height", {60, 0, 0}, 192, 48, {-48, -12}},
+        {"60 degrees about y: half the width", {0, 60, 0}, 96, 96, {-24, -24}},
+        {"120 about x: half the height, seen from behind upside down", {120, 0, 0}, 192, 48, {-48, 12}},
+        {"120 about y: half the width, seen from behind mirrored", {0, 120, 0}, 96, 96, {24, -24}},
+        {"180 about x: whole, upside down", {180, 0, 0}, 192, 96, {-48, 24}},
+        {"a tilt and a turn: a quarter turn stands the short side up", {60, 0, 90}, 48, 192, {-12, 48}},
+    };
+    for (const auto& c : cases) {
+        load([&](Scene& s) { sprite(s, "sprite", corner, {0, 0}, {4, 2}).transform().setLocalEulerAngles(c.euler); });
+        const Image shot = frame();
+        const Found f = find(shot, drawn);
+        EXPECT_NEAR(f.right - f.left + 1, c.width, 2) << c.what;
+        EXPECT_NEAR(f.bottom - f.top + 1, c.height, 2) << c.what;
+        EXPECT_TRUE(isRed(shot.pixel(static_cast<int>(270 + c.redProbe.x), static_cast<int>(480 + c.redProbe.y))))
+            << c.what;
+    }
+    load([&](Scene& s) { sprite(s, "edge-on", corner, {0, 0}, {4, 2}).transform().setLocalEulerAngles({90, 0, 0}); });
+    EXPECT_EQ(find(frame(), drawn).count, 0) << "edge-on at 90 degrees";
+
+    // A child of a tilted parent is foreshortened with it, where the transform says it is seen; the physics'
+    // plane ignores the tilt.
+    SpriteRenderer* child = nullptr;
+    load([&](Scene& s) {
+        SceneObject& parent = s.create("parent");
+        parent.transform().setLocalEulerAngles({60, 0, 0});
+        child = &sprite(s, "child", corner, {0, 2}, {4, 2}, &parent);
+    });
+    const Found f = find(frame(), drawn);
+    const Vec2 seen = child->transform().seenFrame().matrix.apply({0, 0});
+    EXPECT_NEAR(seen.y, 1, 1e-4);
+    EXPECT_NEAR(f.centre().y, 480 - 48 * seen.y, 1.5) << "drawn where the transform sees it";
+    EXPECT_NEAR(f.bottom - f.top + 1, 48, 2);
+    EXPECT_NEAR(child->transform().position().y, 2, 1e-4) << "bodies stay in the plane";
+}
+
 TEST_F(SceneDrawerTest, SortingOrderThenSceneOrderDecideWhatIsOnTop) {
     const std::string red = square("red.svg", "#ff0000"), green = square("green.svg", "#00ff00"),
                       blue = square("blue.svg", "#0000ff");
@@ -566,6 +616,58 @@ TEST_F(SceneDrawerTest, WidgetsDrawInTheirRectangles) {
     const Found typed = find(shot, white, 50, 50, 450, 150);
     EXPECT_EQ(find(shot, grey, 50, 50, 450, 150).count, 0) << "the placeholder is gone";
     EXPECT_GT(typed.right - typed.left, 150) << "the typed text is shown as typed, tags included";
+}
+
+TEST_F(SceneDrawerTest, TurnedUiShowsItsRectanglesPicturesAndTextsTurnedWithTheirParents) {
+    const std::string picture = halves();
+    const auto greenText = [](const std::uint8_t* p) { return p[0] < 90 && p[1] > 150 && p[2] < 90; };
+    // A panel over the whole canvas turned half round, as the top player reads it: its children, laid out in
+    // the lower half, show in the upper half, upside down.
+    load([&](Scene& s) {
+        SceneObject& panel = s.create("panel");
+        UiRect& rect = place(panel, {540, 960, 1080, 1920});
+        rect.pivot = {0.5f, 0.5f};
+        panel.transform().setLocalEulerAngles({0, 0, 180});
+        SceneObject& image = s.create("image", &panel);
+        place(image, {100, 1200, 400, 200});
+        image.addComponent<UiImage>().picture = picture;
+        SceneObject& flat = s.create("flat", &panel);
+        place(flat, {700, 1200, 200, 100});
+        flat.addComponent<UiImage>().color = Color{0, 1, 0, 1};
+        SceneObject& label = s.create("label", &panel);
+        place(label, {40, 1500, 1000, 300});
+        TextLabel& text = label.addComponent<TextLabel>();
+        text.text = "<color=orange>GOAL</color> <color=#00ff00>GOAL</color>";
+        text.fontSize = 100;
+    });
+    Image shot = frame();
+    // At half size the image's layout (50, 600)-(250, 700) shows at (290, 260)-(490, 360), its red half on
+    // the right; the flat rectangle's (350, 600)-(450, 650) at (90, 310)-(190, 360).
+    expectNear(rgbAt(shot, {440, 310}), {255, 0, 0}, 3, "turned picture: red on the right");
+    expectNear(rgbAt(shot, {340, 310}), {0, 0, 255}, 3, "turned picture: blue on the left");
+    expectNear(rgbAt(shot, {150, 90 + 260}), {0, 255, 0}, 3, "turned flat rectangle");
+    expectNear(rgbAt(shot, {150, 620}), kGrey, 3, "nothing where it is laid out");
+    const Found orange = find(shot, isOrange), green = find(shot, greenText, 0, 0, 540, 250);
+    ASSERT_GT(orange.count, 100);
+    ASSERT_GT(green.count, 100);
+    EXPECT_LT(orange.bottom, 250) << "the text shows in the upper half";
+    EXPECT_GT(orange.left, green.right) << "read from the top edge: the first word on the right";
+
+    // A quarter turn stands a wide rectangle up; a turn that is no quarter still fills its turned outline.
+    for (const float degrees : {90.0f, 30.0f}) {
+        load([&](Scene& s) {
+            SceneObject& bar = s.create("bar");
+            UiRect& rect = place(bar, {540, 960, 600, 100});
+            rect.pivot = {0.5f, 0.5f};
+            bar.transform().setLocalEulerAngles({0, 0, degrees});
+            bar.addComponent<UiImage>().color = Color{0, 0, 1, 1};
+        });
+        const Found blue = find(frame(), isBlue);
+        const float c = std::cos(degrees * kDegToRad), sn = std::sin(degrees * kDegToRad);
+        EXPECT_NEAR(blue.right - blue.left + 1, 300 * c + 50 * sn, 3) << degrees;
+        EXPECT_NEAR(blue.bottom - blue.top + 1, 300 * sn + 50 * c, 3) << degrees;
+        EXPECT_NEAR(blue.count, 300 * 50, 300 * 50 * 0.03) << degrees << ": the area of the bar";
+    }
 }
 
 TEST_F(SceneDrawerTest, LabelTextureIsRemadeOnlyWhenTextOrStyleChanges) {

@@ -1,5 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +17,7 @@
 
 #include "platform/app/SettingsStore.h"
 #include "platform/core/Log.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 using namespace korvalo;
@@ -80,9 +87,7 @@ TEST_F(SettingsStoreTest, EveryTypeSurvivesSaveAndReopenExactly) {
                                        std::numeric_limits<float>::max(),
                                        std::numeric_limits<float>::denorm_min(),
                                        -123456.789f,
-                                       std::numeric_limits<float>::infinity(),
-                                       -std::numeric_limits<float>::infinity(),
-                                       std::numeric_limits<float>::quiet_NaN()};
+                                       std::numeric_limits<float>::lowest()};
     const std::vector<std::int32_t> ints = {
         0, 1, -1, 6, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
     {
@@ -96,15 +101,71 @@ TEST_F(SettingsStoreTest, EveryTypeSurvivesSaveAndReopenExactly) {
     SettingsStore store = reopened();
     EXPECT_EQ(store.keys().size(), strings.size() + floats.size() + ints.size());
     for (const auto& [k, v] : strings) EXPECT_EQ(store.getString(k, "absent"), v) << k;
-    for (size_t i = 0; i < floats.size(); ++i) {
-        float got = store.getFloat("f" + std::to_string(i), 42.0f);
-        if (std::isnan(floats[i]))
-            EXPECT_TRUE(std::isnan(got));
-        else
-            EXPECT_EQ(bits(got), bits(floats[i])) << floats[i];
-    }
+    for (size_t i = 0; i < floats.size(); ++i)
+        EXPECT_EQ(bits(store.getFloat("f" + std::to_string(i), 42.0f)), bits(floats[i])) << floats[i];
     for (size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(store.getInt("i" + std::to_string(i), 42), ints[i]);
     EXPECT_EQ(loggedErrorCount(), 0);
+}
+
+TEST_F(SettingsStoreTest, AFloatAtTheEdgeOfItsRangeReadsBackAndOneBeyondIsDamage) {
+    // The largest float as the file writes it, and the longest decimal that still rounds to it.
+    const std::pair<const char*, float> edges[] = {
+        {"3.4028235e38", std::numeric_limits<float>::max()},
+        {"-3.4028235e38", std::numeric_limits<float>::lowest()},
+        {"3.40282356e38", std::numeric_limits<float>::max()},
+        {"1e-45", std::numeric_limits<float>::denorm_min()},
+    };
+    for (const auto& [text, expected] : edges) {
+        SCOPED_TRACE(text);
+        writeFile(path, std::string(R"({"version": 1, "values": {"f": {"float": )") + text + "}}}");
+        EXPECT_EQ(bits(reopened().getFloat("f", 42.0f)), bits(expected));
+        EXPECT_TRUE(filesWith(".damaged-").empty());
+    }
+    // Half-way to the next power of two and beyond would round to infinity.
+    writeFile(path, R"({"version": 1, "values": {"f": {"float": 3.4028236e38}}})");
+    EXPECT_FALSE(reopened().hasKey("f"));
+    EXPECT_EQ(filesWith(".damaged-").size(), 1u);
+}
+
+TEST_F(SettingsStoreTest, AFloatThatIsNotFiniteReadsAsAbsentAndIsNeverWritten) {
+    // Written by an earlier version of the game, or by hand: a match of "nan" minutes would end at once.
+    writeFile(path, R"({"version": 1, "values": {
+        "TeamName": {"string": "Kept"},
+        "musicVolume": {"float": "-inf"},
+        "openLevels": {"int": 4},
+        "soundVolume": {"float": "inf"},
+        "timerValue": {"float": "nan"}}})");
+    SettingsStore store = reopened();
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"TeamName", "openLevels"}));
+    EXPECT_EQ(store.getFloat("timerValue", 2.0f), 2.0f);
+    EXPECT_TRUE(filesWith(".damaged-").empty()) << "the rest of the file is good";
+    ASSERT_EQ(loggedErrorCount(), 1);
+    const std::string line = recentLogLines().back();
+    for (const char* key : {"timerValue", "soundVolume", "musicVolume", path.c_str()})
+        EXPECT_NE(line.find(key), std::string::npos) << line;
+
+    store.setFloat("timerValue", 3.0f);
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        store.setFloat("timerValue", bad);
+    EXPECT_EQ(store.getFloat("timerValue"), 3.0f);
+    EXPECT_EQ(loggedErrorCount(), 3);
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(readFile(path).find("inf"), std::string::npos);
+    EXPECT_EQ(readFile(path).find("nan"), std::string::npos);
+    EXPECT_EQ(reopened().getFloat("timerValue"), 3.0f);
+}
+
+TEST_F(SettingsStoreTest, AFileWithAHundredThousandKeysReadsWhole) {
+    // Reading such a file once took minutes (bench/SettingsBench.cpp measures it).
+    std::string text = R"({"version": 1, "values": {)";
+    constexpr int kKeys = 100000;
+    for (int i = 0; i < kKeys; ++i)
+        text += (i ? ",\n" : "") + ("\"k" + std::to_string(i) + "\": {\"int\": " + std::to_string(i) + "}");
+    writeFile(path, text + "}}");
+    SettingsStore store = reopened();
+    ASSERT_EQ(store.keys().size(), static_cast<std::size_t>(kKeys));
+    EXPECT_EQ(store.getInt("k0", -1), 0);
+    EXPECT_EQ(store.getInt("k99999", -1), 99999);
 }
 
 TEST_F(SettingsStoreTest, AbsentAndOtherTypedKeysReadAsTheDefault) {
@@ -184,6 +245,63 @@ TEST_F(SettingsStoreTest, AFailedSaveLeavesNoTemporaryFileBehind) {
     EXPECT_NE(recentLogLines().back().find("could not save " + path), std::string::npos);
 }
 
+TEST_F(SettingsStoreTest, OnAFullDiskARunOfFailedSavesLogsOneLine) {
+    SettingsStore store;
+    store.open(path);
+    store.setInt("openLevels", 2);
+    // Every save fails, each with a new temporary file.
+    test::FileSizeLimit fullDisk(8);
+    ASSERT_TRUE(fullDisk.active());
+    bool results[3];
+    for (bool& r : results) r = store.save();
+    fullDisk.lift();
+    EXPECT_EQ(std::count(std::begin(results), std::end(results), true), 0);
+    EXPECT_EQ(loggedErrorCount(), 1);
+    EXPECT_NE(recentLogLines().back().find("cannot write " + path + ".tmp-"), std::string::npos)
+        << recentLogLines().back();
+    EXPECT_TRUE(filesWith(".tmp-").empty());
+
+    ASSERT_TRUE(store.save());
+    EXPECT_NE(recentLogLines().back().find("works again"), std::string::npos);
+    EXPECT_EQ(reopened().getInt("openLevels"), 2);
+}
+
+TEST_F(SettingsStoreTest, AStartRemovesOnlyTemporaryFilesThatNoSaveHolds) {
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    auto make = [&](const std::string& suffix, bool aged) {
+        const fs::path p = path + ".tmp-" + suffix;
+        writeFile(p, "{}");
+        if (aged) fs::last_write_time(p, old);
+        return p;
+    };
+    const fs::path leftover = make("AAAAAA", true);
+    const fs::path saving = make("BBBBBB", true);    // another instance is writing it right now
+    const fs::path justMade = make("CCCCCC", false);  // made a moment ago, perhaps not locked yet
+    const int held = ::open(saving.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    reopened();
+    ::close(held);
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::exists(saving));
+    EXPECT_TRUE(fs::exists(justMade));
+
+    // A save holds its temporary file the same way from the moment it is made.
+    SettingsStore store;
+    store.open(path);
+    store.setInt("openLevels", 2);
+    SettingsStore::failBeforeRenameForTest = true;
+    EXPECT_FALSE(store.save());
+    SettingsStore::failBeforeRenameForTest = false;
+    fs::remove(saving);
+    fs::remove(justMade);
+    ASSERT_EQ(filesWith(".tmp-").size(), 1u);
+    fs::last_write_time(filesWith(".tmp-")[0], old);
+    reopened();
+    EXPECT_TRUE(filesWith(".tmp-").empty()) << "a save that stopped short holds nothing any more";
+}
+
 TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideLoggedAndDefaultsLoad) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"cut short", R"({"version": 1, "values": {"openLevels": {"int": 3)"},
@@ -191,6 +309,11 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideLoggedAndDefaultsLoad) {
         {"not an object", "[1, 2, 3]"},
         {"no values", R"({"version": 1})"},
         {"newer version", R"({"version": 2, "values": {}})"},
+        {"older version", R"({"version": 0, "values": {"openLevels": {"int": 3}}})"},
+        {"negative version", R"({"version": -1, "values": {"openLevels": {"int": 3}}})"},
+        {"bad entry after good ones",
+         R"({"version": 1, "values": {"TeamName": {"string": "Old"}, "openLevels": {"int": 3},
+             "timerValue": {"float": 2.0}, "zz": {"int": "x"}}})"},
         {"int as text", R"({"version": 1, "values": {"dif": {"int": "1"}}})"},
         {"int too large", R"({"version": 1, "values": {"dif": {"int": 2147483648}}})"},
         {"fractional int", R"({"version": 1, "values": {"dif": {"int": 1.5}}})"},
@@ -281,6 +404,23 @@ TEST(SettingsStorePath, FollowsXdgConfigHome) {
         else
             unsetenv("XDG_CONFIG_HOME");
         EXPECT_EQ(SettingsStore::defaultPath(), c.expected);
+    }
+    // Without a home in the environment the settings go to the user's home from the password database, not
+    // to the folder the game happened to start in, and the log says where they are.
+    unsetenv("XDG_CONFIG_HOME");
+    const struct passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string expected = std::string(user->pw_dir) + "/.config/korvalo2/settings.json";
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        SCOPED_TRACE(home ? home : "HOME unset");
+        if (home)
+            setenv("HOME", home, 1);
+        else
+            unsetenv("HOME");
+        clearLogRing();
+        EXPECT_EQ(SettingsStore::defaultPath(), expected);
+        ASSERT_FALSE(recentLogLines().empty());
+        EXPECT_NE(recentLogLines().back().find("kept in " + expected), std::string::npos);
     }
     setenv("HOME", savedHome.c_str(), 1);
     if (hadXdg)

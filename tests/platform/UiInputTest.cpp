@@ -65,6 +65,41 @@ TEST_F(UiInputTest, RemovingEveryClickActionLeavesAButtonInertAndOneActionRunsOn
     EXPECT_EQ(second, 2);
 }
 
+TEST_F(UiInputTest, APressReachesAButtonWhereItShowsTurnedWithItsPanel) {
+    // The top player's panel: the whole canvas turned half round, its button laid out near the bottom edge,
+    // so it shows near the top edge.
+    int clicks = 0;
+    Slider* slider = nullptr;
+    e.load([&](Scene& scene) {
+        SceneObject& panel = scene.create("panel");
+        place(panel, {0, 0, 1080, 1920}).pivot = {0.5f, 0.5f};
+        panel.getComponent<UiRect>()->anchoredPosition = {540, 960};
+        panel.transform().setLocalEulerAngles({0, 0, 180});
+        SceneObject& button = scene.create("button", &panel);
+        place(button, {100, 1700, 300, 150});
+        button.addComponent<Button>().addListener([&] { ++clicks; });
+        SceneObject& volume = scene.create("volume", &panel);
+        place(volume, {100, 1000, 800, 80});
+        slider = &volume.addComponent<Slider>();
+    });
+    UiRect* rect = e.scene().find("panel/button")->getComponent<UiRect>();
+    EXPECT_NEAR(rect->seenCentre().x, 1080 - 250, 1e-3);
+    EXPECT_NEAR(rect->seenCentre().y, 1920 - 1775, 1e-3);
+    tap({250, 1775});
+    EXPECT_EQ(clicks, 0) << "where it is laid out, nothing shows";
+    tap(rect->seenCentre());
+    EXPECT_EQ(clicks, 1);
+    tap({1080 - 110, 1920 - 1710});  // just inside its turned corner
+    EXPECT_EQ(clicks, 2);
+
+    // The turned slider's low end shows on the right.
+    press(0, {1080 - 200, 1920 - 1040});
+    e.frames(1);
+    EXPECT_NEAR(slider->value(), 0.125f, 1e-3);
+    release(0, {1080 - 200, 1920 - 1040});
+    e.frames(1);
+}
+
 TEST_F(UiInputTest, TwoFingersOnTwoRegionsEachReportTheirOwnPressAndRelease) {
     std::vector<std::string> events;
     e.load([&](Scene& scene) {

@@ -12,6 +12,7 @@
 #include "match/SP_Script.h"
 #include "match/MatchScene.h"
 #include "opponents/Player_Type_Control_Script.h"
+#include "opponents/TrainerLookAt.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
@@ -53,8 +54,9 @@ TEST(ScenePreparation, TheMatchPreparesEveryClipItsSourcesAndComponentsNameOnEve
         std::set<std::string> played = sourceClips(scene);
         auto& ptcs = *scene.find("PLAYERS")->getComponent<Player_Type_Control_Script>();
         auto& goal = *scene.find("DOOR")->getComponent<GoalTrigger_SP>();
+        auto& coach = *scene.find("Coach")->getComponent<TrainerLookAt>();
         for (const auto* list : {&match.sp->ball_add_lost, &goal.goalSounds, &ptcs.shootSounds, &ptcs.ouchSounds,
-                                 &ptcs.musicClips, &ptcs.loopSounds})
+                                 &ptcs.musicClips, &ptcs.loopSounds, &coach.trainerVoices})
             played.merge(inList(*list));
         played.insert(ptcs.robotShootSound);
         // The level's own music and ambience are on the sources the level set-up dressed.

@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -28,6 +31,9 @@ using json = nlohmann::json;
 
 constexpr int kFormatVersion = 1;
 
+// A temporary file younger than this may belong to a save of another instance that has not locked it yet.
+constexpr std::time_t kLeftoverAgeSeconds = 10;
+
 std::string errnoText() { return std::strerror(errno); }
 
 // The file is JSON, which holds only UTF-8 text: each malformed byte becomes U+FFFD when it is stored, so
@@ -44,7 +50,26 @@ std::string storedUtf8(const std::string& text, const char* what) {
 // parsed document runs out of stack.
 constexpr int kMaxNesting = 32;
 
-struct TooDeep {};
+// The deepest nesting of arrays and objects in a JSON text, counted in one pass outside strings. The parser's
+// own depth callback rescans every object it closes, which takes minutes on a file with 100,000 keys.
+int nestingDepth(const std::string& text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
 
 // A float beyond this reads as infinity rather than rounding to the largest float: half-way between the
 // largest float and 2^128.
@@ -162,6 +187,10 @@ void SettingsStore::open(const std::string& path) {
     values_.clear();
     lastSaveFailure_.clear();
     refusal_.clear();
+    if (path_.empty()) {  // no place for the file is known (defaultPath() has said why): memory only
+        refusal_ = lastSaveFailure_ = "no settings file is known";
+        return;
+    }
     if (path_.size() >= PATH_MAX) {
         refuse("is longer than the system allows (at most " + std::to_string(PATH_MAX - 1) + " bytes)");
         return;
@@ -217,30 +246,37 @@ void SettingsStore::refuse(const std::string& why) {
 
 void SettingsStore::removeLeftovers() {
     // A save killed between writing its temporary file and the rename leaves "<name>.tmp-XXXXXX" behind.
+    // Another instance of the game may be saving into the same folder right now: its temporary file is
+    // locked from just after it is made until it is renamed or removed, and one younger than a few seconds
+    // may not be locked yet. Only files that are neither are leftovers.
     fs::path file(path_);
     fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     const std::string prefix = file.filename().string() + ".tmp-";
+    const std::time_t now = std::time(nullptr);
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-        std::error_code kindError;
-        if (!fs::is_regular_file(it->symlink_status(kindError)) || kindError) continue;
-        if (::unlink(it->path().c_str()) == 0)
+        int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+        if (fd < 0) continue;
+        struct stat st {};
+        const bool leftover = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                              now - st.st_mtime >= kLeftoverAgeSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        // Removed while still locked, so that no save can take the file up in between.
+        if (leftover && ::unlink(it->path().c_str()) == 0)
             logInfo("settings: removed " + it->path().string() + ", left behind by a save that did not finish");
+        ::close(fd);
     }
 }
 
 bool SettingsStore::load(const std::string& text, std::string& fault) {
-    json root;
-    try {
-        root = json::parse(text, [](int depth, json::parse_event_t, json&) {
-            if (depth > kMaxNesting) throw TooDeep{};
-            return true;
-        });
-    } catch (const TooDeep&) {
+    if (nestingDepth(text) > kMaxNesting) {
         fault = "is nested deeper than " + std::to_string(kMaxNesting) + " levels";
         return false;
+    }
+    json root;
+    try {
+        root = json::parse(text);
     } catch (const json::exception& e) {
         // Bad syntax, and numbers beyond the range of a double.
         fault = std::string("is not valid JSON: ") + e.what();
@@ -260,6 +296,7 @@ bool SettingsStore::load(const std::string& text, std::string& fault) {
         fault = "has \"values\" that is not an object";
         return false;
     }
+    std::vector<std::string> unusable;
     for (const auto& [key, entry] : entries.items()) {
         auto bad = [&](const std::string& what) {
             fault = "has a bad entry " + json(key).dump() + ": " + what;
@@ -283,6 +320,13 @@ bool SettingsStore::load(const std::string& text, std::string& fault) {
             float f = 0;
             if (!floatFromJson(value, f))
                 return bad("float value is not a number in the 32-bit range, \"nan\", \"inf\" or \"-inf\"");
+            // No option or progress of the game is endless or not a number: a match of "nan" minutes would
+            // end at once, a volume of "nan" would reach the sound card. Such an entry reads as absent, so
+            // that the game creates it again with its default.
+            if (!std::isfinite(f)) {
+                unusable.push_back(key);
+                continue;
+            }
             values_[key] = f;
         } else if (type == "string") {
             if (!value.is_string()) return bad("string value is not a string");
@@ -290,6 +334,13 @@ bool SettingsStore::load(const std::string& text, std::string& fault) {
         } else {
             return bad("unknown type " + json(type).dump());
         }
+    }
+    if (!unusable.empty()) {
+        std::string names;
+        for (const std::string& key : unusable) names += (names.empty() ? "" : ", ") + json(key).dump();
+        logError("settings: " + shown(path_) + " holds " + (unusable.size() == 1 ? "a float" : "floats") +
+                 " that " + (unusable.size() == 1 ? "is" : "are") + " not a finite number (" + names +
+                 "); read as absent, so the game uses the default");
     }
     return true;
 }
@@ -313,7 +364,15 @@ void SettingsStore::set(const std::string& key, Value value) {
 }
 
 void SettingsStore::setInt(const std::string& key, std::int32_t value) { set(key, value); }
-void SettingsStore::setFloat(const std::string& key, float value) { set(key, value); }
+void SettingsStore::setFloat(const std::string& key, float value) {
+    // What a later start would drop is not written either: the key keeps its value.
+    if (!std::isfinite(value)) {
+        logError("settings: " + json(storedUtf8(key, "a key")).dump() + " not set to " +
+                 floatToJson(value).get<std::string>() + ": a stored float is a finite number");
+        return;
+    }
+    set(key, value);
+}
 void SettingsStore::setString(const std::string& key, const std::string& value) { set(key, value); }
 
 std::int32_t SettingsStore::getInt(const std::string& key, std::int32_t def) const {
@@ -374,27 +433,34 @@ bool SettingsStore::save() {
     fs::create_directories(folder, ec);
     if (ec) return reportSaveFailure("cannot create folder " + folder.string() + " (" + ec.message() + ")");
 
-    std::string temp = path_ + ".tmp-XXXXXX";
+    // The reasons name the temporary file by its pattern: each save makes a new one, and a run of failures
+    // for one reason is logged once.
+    const std::string pattern = path_ + ".tmp-XXXXXX";
+    std::string temp = pattern;
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return reportSaveFailure("cannot create a temporary file in " + folder.string() + " (" + errnoText() +
                                  ")");
-    bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    int writeError = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        writeError = errno;
-    }
-    if (!written) {
+    // Held until the file is renamed or removed: another instance starting now leaves it alone.
+    ::flock(fd, LOCK_EX);
+    auto fail = [&](const std::string& what, int error) {
         ::unlink(temp.c_str());
-        return reportSaveFailure("cannot write " + temp + " (" + std::strerror(writeError) + ")");
+        ::close(fd);
+        return reportSaveFailure(what + " (" + std::strerror(error) + ")");
+    };
+    if (!writeAll(fd, text) || ::fsync(fd) != 0) {
+        const int error = errno;
+        return fail("cannot write " + pattern, error);
     }
-    if (failBeforeRenameForTest) return false;
+    if (failBeforeRenameForTest) {
+        ::close(fd);
+        return false;
+    }
     if (::rename(temp.c_str(), path_.c_str()) != 0) {
-        std::string reason = "cannot replace it with " + temp + " (" + errnoText() + ")";
-        ::unlink(temp.c_str());
-        return reportSaveFailure(reason);
+        const int error = errno;
+        return fail("cannot replace it with " + pattern, error);
     }
+    ::close(fd);
     // The rename is durable only once the folder's entry is on disk.
     int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
@@ -406,16 +472,40 @@ bool SettingsStore::save() {
     return true;
 }
 
+namespace {
+
+// The user's home folder as the password database records it, for a start without $HOME; empty when it
+// has none.
+std::string homeFromPasswordDatabase() {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    if (!found || !found->pw_dir || found->pw_dir[0] != '/') return "";
+    return found->pw_dir;
+}
+
+}  // namespace
+
 std::string SettingsStore::defaultPath() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    fs::path base;
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home && home[0] ? home : ".") / ".config";
+    if (xdg && xdg[0] == '/') return (fs::path(xdg) / "korvalo2" / "settings.json").string();
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return (fs::path(home) / ".config" / "korvalo2" / "settings.json").string();
+    // Without a home, or with a relative one, the settings would land in whatever folder the game was started
+    // from.
+    const std::string fromDatabase = homeFromPasswordDatabase();
+    if (fromDatabase.empty()) {
+        logError("settings: HOME is not an absolute folder and the user has no home folder; the settings are "
+                 "not kept (korvalo2 --settings PATH keeps them in PATH)");
+        return "";
     }
-    return (base / "korvalo2" / "settings.json").string();
+    const std::string path = (fs::path(fromDatabase) / ".config" / "korvalo2" / "settings.json").string();
+    logInfo("settings: HOME is not set to an absolute folder; the settings are kept in " + path);
+    return path;
 }
 
 SettingsStore& settingsStore() {

@@ -17,7 +17,8 @@ class SettingsStore {
     using Value = std::variant<std::int32_t, float, std::string>;
 
     // Loads the file at path (absent: an empty store, as on a first launch) and removes temporary files that
-    // an unfinished save left beside it. A file that cannot be read or parsed is renamed to
+    // an unfinished save left beside it (older than a few seconds and not locked by a save in progress). A
+    // float entry that is not finite reads as absent, with one error line. A file that cannot be read or parsed is renamed to
     // "<path>.damaged-<timestamp>", one error names both paths and the fault, and the store starts empty.
     // Later saves go to path (through a symbolic link, to the file it points to). Anything there that is not
     // a regular file (a folder, FIFO, device, a link to nothing) or a path the system cannot open is left
@@ -26,7 +27,8 @@ class SettingsStore {
     // The file that save() writes; empty before open().
     const std::string& path() const { return path_; }
 
-    // Writing a key replaces its value and its type.
+    // Writing a key replaces its value and its type. A float that is not finite is refused with one error
+    // line, and the key keeps what it held.
     void setInt(const std::string& key, std::int32_t value);
     void setFloat(const std::string& key, float value);
     void setString(const std::string& key, const std::string& value);
@@ -53,7 +55,9 @@ class SettingsStore {
     nlohmann::json toJson() const;
 
     // $XDG_CONFIG_HOME/korvalo2/settings.json, or ~/.config/korvalo2/settings.json when that is unset or
-    // relative.
+    // relative. Without an absolute $HOME, the home folder comes from the password database (an information
+    // line says where the settings are); with none there either, one error line says so and the result is
+    // empty, which open() takes as a store kept in memory only.
     static std::string defaultPath();
 
     // Test hook: when set, save() writes and syncs the temporary file, then stops short of the rename, as a

@@ -15,6 +15,38 @@ Vec2 rotate(Vec2 v, float degrees) {
 }
 }  // namespace
 
+Affine2 Affine2::operator*(const Affine2& in) const {
+    return {a * in.a + c * in.b, b * in.a + d * in.b, a * in.c + c * in.d, b * in.c + d * in.d,
+            a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};
+}
+
+Vec2 Transform::seenLocalScale() const {
+    // cos of a whole number of degrees is snapped where it should be exact (90 gives 0, not 4e-8).
+    const auto foreshorten = [](float degrees) {
+        if (degrees == 0) return 1.0f;
+        const float c = std::cos(degrees * kDegToRad);
+        return std::fabs(c) < 1e-6f ? 0.0f : c;
+    };
+    return {localScale_.x * foreshorten(localEuler_.y), localScale_.y * foreshorten(localEuler_.x)};
+}
+
+WorldFrame childFrame(const WorldFrame& parent, const Transform& child, bool tilted) {
+    const Vec3 position = child.localPosition();
+    const float angle = child.localEulerAngles().z;
+    const Vec2 scale = tilted ? child.seenLocalScale() : child.localScale().xy();
+    float cs = 1, sn = 0;
+    if (angle != 0) {
+        cs = std::cos(angle * kDegToRad);
+        sn = std::sin(angle * kDegToRad);
+    }
+    const Affine2 local{cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, position.x, position.y};
+    return {parent.matrix * local, parent.angle + angle, {parent.scale.x * scale.x, parent.scale.y * scale.y}};
+}
+
+WorldFrame Transform::seenFrame() const {
+    return childFrame(parent() ? parent()->seenFrame() : WorldFrame{}, *this, true);
+}
+
 Transform* Transform::parent() const {
     SceneObject* p = owner_->parent();
     return p ? &p->transform() : nullptr;
@@ -29,8 +61,7 @@ std::uint64_t Transform::version() const {
 }
 
 Vec2 Transform::transformPoint(Vec2 local) const {
-    Vec2 scaled{local.x * localScale_.x, local.y * localScale_.y};
-    Vec2 p = rotate(scaled, localEuler_.z) + localPosition_.xy();
+    const Vec2 p = childFrame(WorldFrame{}, *this, false).matrix.apply(local);
     return parent() ? parent()->transformPoint(p) : p;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// Position, Euler angles (degrees) and scale of a scene object, local to its parent. The world is 2D with y up;
-// only the z angle turns children, x and y angles are kept for the few effects that read them.
+// Position, Euler angles (degrees) and scale of a scene object, local to its parent. The world is 2D with y up.
+// The z angle turns the object and its children in the plane. The x and y angles tilt it out of the plane, as
+// it is seen: a tilt about the x axis foreshortens the height by cos x, one about the y axis the width by cos y,
+// and past 90 degrees the picture shows from behind (mirrored). The tilt is only seen: bodies and colliders
+// stay in the plane, so transformPoint and the physics ignore it.
 
 #include <cstdint>
 
@@ -9,6 +12,27 @@
 namespace korvalo {
 
 class SceneObject;
+class Transform;
+
+// A 2D affine map: (x, y) -> (a x + c y + tx, b x + d y + ty).
+struct Affine2 {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // This map after `inner`.
+    Affine2 operator*(const Affine2& inner) const;
+};
+
+// Where an object stands as it is seen: local to world, its world turn and its seen scale (the scales up the
+// hierarchy times the tilts' foreshortening; negative where it shows mirrored).
+struct WorldFrame {
+    Affine2 matrix;
+    float angle = 0;  // degrees, counter-clockwise
+    Vec2 scale{1, 1};
+};
+
+// The one local-to-world step: a child's frame from its parent's frame and its own transform's local values.
+// tilted: with the foreshortening of the x and y angles (what is drawn), or flat (what the physics uses).
+WorldFrame childFrame(const WorldFrame& parent, const Transform& child, bool tilted = true);
 
 class Transform {
 public:
@@ -32,9 +56,13 @@ public:
     // World scale as the product of the scales up the hierarchy.
     Vec3 lossyScale() const;
 
-    // A world point to this object's local frame and back.
+    // A world point to this object's local frame and back, in the plane (the tilt left out).
     Vec2 transformPoint(Vec2 local) const;
     Vec2 inverseTransformPoint(Vec2 world) const;
+    // Local to world as the object is drawn, tilt included.
+    WorldFrame seenFrame() const;
+    // The local scale times the foreshortening of the x and y angles (width by cos y, height by cos x).
+    Vec2 seenLocalScale() const;
 
     SceneObject& object() const { return *owner_; }
     Transform* parent() const;

@@ -1,7 +1,13 @@
 #include "platform/draw/Png.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
+#include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
 
 // stb's single-file libraries: their implementations live in this file only, private to it.
@@ -21,16 +27,40 @@
 
 namespace korvalo {
 
-bool writePng(const std::string& path, const Image& image) {
-    if (image.empty() || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
-        logError("PNG '" + path + "' not written: the image is empty");
+bool writePng(const std::string& path, const Image& image, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        logError("PNG '" + path + "' " + why);
+        if (error) *error = why;
         return false;
+    };
+    if (image.empty() || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4)
+        return fail("not written: the image is empty");
+    // Encoded in memory and written with every write checked: stb's own file writer reports success on a
+    // full disk and leaves a cut-off picture behind.
+    int size = 0;
+    unsigned char* png =
+        stbi_write_png_to_mem(image.rgba.data(), image.width * 4, image.width, image.height, 4, &size);
+    if (!png) return fail("could not be encoded");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int e = errno;
+        STBIW_FREE(png);
+        return fail("could not be written (" + std::string(std::strerror(e)) + ")");
     }
-    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-        logError("PNG '" + path + "' could not be written");
-        return false;
+    bool written = writeFully(fd, png, static_cast<std::size_t>(size));
+    // A full disk may only show when the data reach it; a device that cannot sync has nothing to lose.
+    if (written && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) written = false;
+    int e = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        e = errno;
     }
-    return true;
+    STBIW_FREE(png);
+    if (written) return true;
+    // A cut-off picture must not pass for a screenshot; a device or pipe named as the path stays.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    return fail("could not be written (" + std::string(std::strerror(e)) + ")");
 }
 
 bool readPng(const std::string& path, Image& image) {

@@ -7,8 +7,9 @@
 
 namespace korvalo {
 
-// Writes the image as an RGBA PNG; false (and one logged error naming the path) when it cannot.
-bool writePng(const std::string& path, const Image& image);
+// Writes the image as an RGBA PNG; false (and one logged error naming the path, with the reason also in
+// `error` when given) when it cannot. A regular file that could not be written whole is removed.
+bool writePng(const std::string& path, const Image& image, std::string* error = nullptr);
 
 // Reads a PNG into straight RGBA; false (and one logged error naming the path) when the file is missing or
 // not a PNG, leaving the image untouched.

@@ -47,7 +47,7 @@ SceneObject* UiInput::targetAt(Scene& scene, Vec2 canvas) const {
         if (!o.activeInHierarchy()) return;
         const UiRect* rect = o.getComponent<UiRect>();
         if (!rect || !rect->isActiveAndEnabled() || !blocksPointer(o)) return;
-        if (!rect->canvasRect().contains(canvas)) return;
+        if (!rect->seenContains(canvas)) return;
         int order = effectiveOrder(o);
         // Later in scene order draws on top, so it wins among equals.
         if (!best || order >= bestOrder) {
@@ -69,6 +69,7 @@ void UiInput::dispatch(Scene& scene, const Input& in) {
         auto* rect = target.getComponent<UiRect>();
         if (!slider || !rect || !slider->isActiveAndEnabled()) return;
         CanvasRect r = rect->canvasRect();
+        at = rect->toLayout(at);  // a turned slider runs along its turned track
         float t = r.width > 0 ? (at.x - r.x) / r.width : 0;
         slider->setValue(slider->minValue + (slider->maxValue - slider->minValue) * t);
     };

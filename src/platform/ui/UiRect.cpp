@@ -1,5 +1,7 @@
 #include "platform/ui/UiRect.h"
 
+#include <cmath>
+
 #include "platform/core/SceneObject.h"
 
 namespace korvalo {
@@ -29,6 +31,49 @@ float UiRect::frameUnit() const {
         if (UiRect* r = p->getComponent<UiRect>()) return r->childUnit;
     return 1;
 }
+
+UiTurn UiTurn::about(Vec2 pivot, float degrees) const {
+    if (degrees == 0) return *this;
+    // Counter-clockwise on a canvas whose y runs down. Quarter turns are exact, so a turned rectangle's edges
+    // stay on whole pixels.
+    float cs = 0, sn = 0;
+    const float quarters = degrees / 90;
+    if (quarters == std::round(quarters)) {
+        const int q = ((static_cast<int>(quarters) % 4) + 4) % 4;
+        cs = q == 0 ? 1.0f : q == 2 ? -1.0f : 0.0f;
+        sn = q == 1 ? 1.0f : q == 3 ? -1.0f : 0.0f;
+    } else {
+        cs = std::cos(degrees * kDegToRad);
+        sn = std::sin(degrees * kDegToRad);
+    }
+    const Affine2 turn{cs, -sn, sn, cs, pivot.x - (cs * pivot.x + sn * pivot.y), pivot.y - (-sn * pivot.x + cs * pivot.y)};
+    return {map * turn, angle + degrees};
+}
+
+Vec2 UiTurn::unmap(Vec2 seen) const {
+    const float det = map.a * map.d - map.b * map.c;
+    if (det == 0) return seen;
+    const float x = seen.x - map.tx, y = seen.y - map.ty;
+    return {(map.d * x - map.c * y) / det, (-map.b * x + map.a * y) / det};
+}
+
+UiTurn UiRect::seenTurn() const {
+    // Outermost first: each rectangle turns about its pivot in its parent's layout, inside its parent's turn.
+    UiTurn outer;
+    for (SceneObject* p = object().parent(); p; p = p->parent())
+        if (UiRect* r = p->getComponent<UiRect>()) {
+            outer = r->seenTurn();
+            break;
+        }
+    const float degrees = transform().localEulerAngles().z;
+    if (degrees == 0) return outer;
+    const CanvasRect r = canvasRect();
+    return outer.about({r.x + r.width * pivot.x, r.y + r.height * pivot.y}, degrees);
+}
+
+Vec2 UiRect::seenCentre() const { return seenTurn().map.apply(canvasRect().centre()); }
+
+bool UiRect::seenContains(Vec2 canvas) const { return canvasRect().contains(toLayout(canvas)); }
 
 void stretchToParent(UiRect& rect) {
     rect.anchorMin = {0, 0};

@@ -3,12 +3,30 @@
 // parent's rectangle (0,0 its top-left, 1,1 its bottom-right); the anchored position moves the pivot away from the
 // anchor point in canvas units; `size` is the width and height when both anchors are the same point, or what is
 // added to the stretched anchors' span otherwise.
+//
+// A UI object turns about its pivot by its transform's z angle (degrees, counter-clockwise on screen), and its
+// children turn with it: the top player's texts at 180 degrees read the right way up from the top edge. The
+// rectangle itself stays laid out unturned (`canvasRect`); `seenTurn` maps it to where it shows, and presses
+// are tested against what shows.
 
 #include "platform/core/Component.h"
 #include "platform/core/Types.h"
 #include "platform/core/Canvas.h"
+#include "platform/core/Transform.h"
 
 namespace korvalo {
+
+// How a laid-out UI rectangle is turned on the canvas: `map` takes a canvas point of the layout to where it
+// shows; `angle` is the total turn, counter-clockwise on screen, in degrees.
+struct UiTurn {
+    Affine2 map;
+    float angle = 0;
+    bool turned() const { return angle != 0; }
+    // The turn by `degrees` about `pivot` (a canvas point of the layout), after this one's.
+    UiTurn about(Vec2 pivot, float degrees) const;
+    // Where a shown canvas point lies in the layout.
+    Vec2 unmap(Vec2 seen) const;
+};
 
 class UiRect : public Component {
     K_COMPONENT(UiRect)
@@ -27,6 +45,15 @@ class UiRect : public Component {
     CanvasRect canvasRect() const;
     // Canvas units per unit of this rectangle's anchored position and size: its parent's childUnit.
     float frameUnit() const;
+
+    // Its own turn and its parents', as it shows.
+    UiTurn seenTurn() const;
+    // Where its centre shows on the canvas.
+    Vec2 seenCentre() const;
+    // Whether a canvas point lies inside the rectangle as it shows.
+    bool seenContains(Vec2 canvas) const;
+    // The canvas point of the layout under a point as it shows (a slider's knob follows the finger).
+    Vec2 toLayout(Vec2 canvas) const { return seenTurn().unmap(canvas); }
 };
 
 // Fills the whole parent rectangle.

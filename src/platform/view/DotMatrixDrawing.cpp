@@ -52,7 +52,7 @@ void drawDotMatrix(DrawContext& dc, const Component& component, const UiBox& box
                           capTop + (static_cast<float>(dot.row) + 0.5f) * pitch};
         if (!window.contains(centre)) continue;
         draw.centre = renderer.canvasToPixel(centre);
-        renderer.drawTexture(draw);
+        drawInBox(renderer, box, draw);
     }
 }
 

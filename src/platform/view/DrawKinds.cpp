@@ -18,6 +18,40 @@ DrawKinds& drawKinds() {
     return kinds;
 }
 
+PixelRect UiBox::seenBounds(const PixelRect& r) const {
+    if (!turned()) return r;
+    const Vec2 corners[] = {seen({r.x, r.y}), seen({r.x + r.w, r.y}), seen({r.x, r.y + r.h}),
+                            seen({r.x + r.w, r.y + r.h})};
+    float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+    for (const Vec2& c : corners) {
+        left = std::min(left, c.x), right = std::max(right, c.x);
+        top = std::min(top, c.y), bottom = std::max(bottom, c.y);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+void drawInBox(Renderer& renderer, const UiBox& box, TextureDraw draw) {
+    if (box.turned()) {
+        draw.centre = box.seen(draw.centre);
+        draw.angle += box.angle;
+    }
+    renderer.drawTexture(draw);
+}
+
+void fillInBox(DrawContext& context, const UiBox& box, const PixelRect& rect, Color color) {
+    const float quarters = box.angle / 90;
+    if (quarters == std::round(quarters)) {
+        context.renderer().fillRect(box.seenBounds(rect), color);
+        return;
+    }
+    TextureDraw draw;
+    draw.texture = context.whiteTexture();
+    draw.centre = {rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f};
+    draw.size = {rect.w, rect.h};
+    draw.tint = color;
+    drawInBox(context.renderer(), box, draw);
+}
+
 bool outsideView(const PixelRect& view, Vec2 centre, float reach) {
     return centre.x + reach < view.x || centre.x - reach > view.x + view.w || centre.y + reach < view.y ||
            centre.y - reach > view.y + view.h;

@@ -16,25 +16,37 @@
 
 #include "platform/core/Canvas.h"
 #include "platform/core/Component.h"
+#include "platform/core/Transform.h"
 #include "platform/draw/Camera.h"
 #include "platform/draw/Renderer.h"
 #include "platform/ui/RichText.h"
+#include "platform/ui/UiRect.h"
 
 namespace korvalo {
 
 // Where an object stands in the world this frame, between its body's last two physics states: local to
-// world, the world turn and scale.
-struct Pose {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+// world (Transform's childFrame, so drawing and the transform agree), the
+// world turn and seen scale (a tilt about x or y foreshortens it; negative: mirrored).
+struct Pose : Affine2 {
     float angle = 0;  // degrees
     Vec2 scale{1, 1};
-    Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Pose() = default;
+    Pose(const WorldFrame& f) : Affine2(f.matrix), angle(f.angle), scale(f.scale) {}
+    WorldFrame frame() const { return {*this, angle, scale}; }
 };
 
-// A UI object's rectangle this frame, on the canvas and in window pixels (already inside the view).
+// A UI object's rectangle this frame as it is laid out, on the canvas and in window pixels, and the turn it
+// shows with (its own and its parents', about their pivots). Draw functions lay out in `pixels` and draw
+// through `drawInBox` and `fillInBox`, which turn what they draw with the box.
 struct UiBox {
     CanvasRect canvas;
     PixelRect pixels;
+    float angle = 0;   // degrees counter-clockwise on screen
+    Affine2 toScreen;  // laid-out pixels to where they show
+    bool turned() const { return angle != 0; }
+    Vec2 seen(Vec2 pixel) const { return toScreen.apply(pixel); }
+    // The bounds of a laid-out rectangle (pixels) as it shows.
+    PixelRect seenBounds(const PixelRect& r) const;
 };
 
 // What draw functions draw with: the renderer, the camera, and the drawer's caches. Textures made here
@@ -51,9 +63,10 @@ class DrawContext {
     virtual TextureId picture(const void* owner, const std::string& picture, int width, int height) = 0;
     // A 1 x 1 white texture, tinted by the draw (particles without a picture).
     virtual TextureId whiteTexture() = 0;
-    // Draws the text aligned in the rectangle (pixels) and returns where its block went.
+    // Draws the text aligned in the rectangle (pixels) and returns where its block went (laid out, unturned);
+    // inside a turned box it turns with the box.
     virtual PixelRect drawText(const void* owner, const PixelRect& rect, std::string_view text,
-                               const TextStyle& style) = 0;
+                               const TextStyle& style, const UiBox* box = nullptr) = 0;
 };
 
 using WorldDrawFunction = void (*)(DrawContext& context, const Component& component, const Pose& pose);
@@ -104,6 +117,12 @@ class DrawKinds {
 
 // The kinds of the process, with the built-in ones already in.
 DrawKinds& drawKinds();
+
+// A textured quad laid out in the box's pixels (its centre and angle), drawn turned with the box.
+void drawInBox(Renderer& renderer, const UiBox& box, TextureDraw draw);
+// A flat rectangle laid out in the box's pixels, drawn turned with the box: quarter turns stay flat fills (the
+// cheap blended path in software); other angles draw the white texture turned.
+void fillInBox(DrawContext& context, const UiBox& box, const PixelRect& rect, Color color);
 
 // Shared by draw functions: whether a square of half-side `reach` around `centre` misses the view.
 bool outsideView(const PixelRect& view, Vec2 centre, float reach);

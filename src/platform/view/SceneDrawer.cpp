@@ -91,7 +91,7 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
     world_.clear();
     ui_.clear();
     sequence_ = 0;
-    for (const auto& root : scene.roots()) collect(*root, Pose{}, 0, nullptr);
+    for (const auto& root : scene.roots()) collect(*root, Pose{}, 0, nullptr, UiTurn{});
 
     std::sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
         if (a.order != b.order) return a.order < b.order;
@@ -105,7 +105,7 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
         if (a.sequence != b.sequence) return a.sequence < b.sequence;
         return a.layer < b.layer;
     });
-    for (UiItem& item : ui_) item.box = boxOf(*item.rect);
+    for (UiItem& item : ui_) item.box = boxOf(*item.rect, item.turn);
     if (!prefetching_) hideCoveredUi();
     const UiRect* clip = nullptr;
     for (const UiItem& item : ui_) {
@@ -113,7 +113,9 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
         if (item.clip != clip) {
             clip = item.clip;
             if (clip) {
-                const PixelRect px = boxOf(*clip).pixels;
+                // A turned window clips to its bounds as it shows.
+                const UiBox window = boxOf(*clip, clip->seenTurn());
+                const PixelRect px = window.seenBounds(window.pixels);
                 renderer_.setClip(&px);
             } else {
                 renderer_.setClip(nullptr);
@@ -129,13 +131,15 @@ void SceneDrawer::hideCoveredUi() {
     // the software renderer would otherwise draw in full (two stacked cards: 2 ms a frame at 1080 x 1920).
     occluders_.clear();
     for (auto it = ui_.rbegin(); it != ui_.rend(); ++it) {
-        const PixelRect& px = it->box.pixels;
+        const PixelRect px = it->box.seenBounds(it->box.pixels);
         for (const PixelRect& o : occluders_)
             if (px.x >= o.x && px.y >= o.y && px.x + px.w <= o.x + o.w && px.y + px.h <= o.y + o.h) {
                 it->hidden = true;
                 break;
             }
-        if (it->hidden || it->clip || typeid(*it->component) != typeid(UiImage)) continue;
+        // Only a picture that shows upright or upside down covers its bounds exactly.
+        const bool square = it->box.angle == 0 || std::fabs(std::remainder(it->box.angle, 180.0f)) < 1e-3f;
+        if (it->hidden || it->clip || !square || typeid(*it->component) != typeid(UiImage)) continue;
         const auto& image = static_cast<const UiImage&>(*it->component);
         if (!image.visible || image.picture.empty() || image.fadeDown || !(image.color.a >= 1)) continue;
         if (const Button* button = image.object().getComponent<Button>(); button && !button->interactable) continue;
@@ -156,29 +160,11 @@ void SceneDrawer::prefetch(Scene& scene, const Camera& camera) {
     pictureCache_.prefetch(std::move(requests));
 }
 
-void SceneDrawer::collect(const SceneObject& object, const Pose& parent, int uiOrder, const UiRect* clip) {
+void SceneDrawer::collect(const SceneObject& object, const Pose& parent, int uiOrder, const UiRect* clip,
+                          const UiTurn& parentTurn) {
     if (!object.activeSelf() || object.destroyed()) return;
 
-    // Local to world as Transform composes it: the parent's, then position, turn and scale.
-    const Transform& t = object.transform();
-    const Vec2 position = t.localPosition().xy();
-    const float angle = t.localEulerAngles().z;
-    const Vec2 scale = t.localScale().xy();
-    float cs = 1, sn = 0;
-    if (angle != 0) {
-        cs = std::cos(angle * kDegToRad);
-        sn = std::sin(angle * kDegToRad);
-    }
-    const float la = cs * scale.x, lb = sn * scale.x, lc = -sn * scale.y, ld = cs * scale.y;
-    Pose pose;
-    pose.a = parent.a * la + parent.c * lb;
-    pose.b = parent.b * la + parent.d * lb;
-    pose.c = parent.a * lc + parent.c * ld;
-    pose.d = parent.b * lc + parent.d * ld;
-    pose.tx = parent.a * position.x + parent.c * position.y + parent.tx;
-    pose.ty = parent.b * position.x + parent.d * position.y + parent.ty;
-    pose.angle = parent.angle + angle;
-    pose.scale = {parent.scale.x * scale.x, parent.scale.y * scale.y};
+    Pose pose = childFrame(parent.frame(), object.transform());
 
     const UiRect* rect = nullptr;
     const RigidBody* body = nullptr;
@@ -209,9 +195,15 @@ void SceneDrawer::collect(const SceneObject& object, const Pose& parent, int uiO
     }
 
     const UiRect* drawRect = nullptr;
+    UiTurn turn = parentTurn;
     if (rect) {
         uiOrder = std::max(uiOrder, rect->sortingOrder);
         if (rect->enabled()) drawRect = rect;
+        // As UiRect::seenTurn composes it, carried down instead of walked up for every object.
+        if (const float degrees = object.transform().localEulerAngles().z; degrees != 0) {
+            const CanvasRect r = rect->canvasRect();
+            turn = turn.about({r.x + r.width * rect->pivot.x, r.y + r.height * rect->pivot.y}, degrees);
+        }
     }
     const DrawKinds& kinds = drawKinds();
     const int objectSequence = sequence_++;
@@ -225,26 +217,37 @@ void SceneDrawer::collect(const SceneObject& object, const Pose& parent, int uiO
         } else if (drawRect) {
             if (const UiDrawKind* kind = kinds.ui(*component)) {
                 if (kind->visible && !kind->visible(*component)) continue;
-                ui_.push_back({uiOrder, objectSequence, kind->layer, drawRect, component, kind, clip});
+                ui_.push_back({uiOrder, objectSequence, kind->layer, drawRect, component, kind, clip, turn});
             }
         }
     }
 
     if (drawRect && drawRect->clipsChildren) clip = drawRect;
-    for (const auto& child : object.children()) collect(*child, pose, uiOrder, clip);
+    for (const auto& child : object.children()) collect(*child, pose, uiOrder, clip, turn);
 }
 
-UiBox SceneDrawer::boxOf(const UiRect& rect) const {
+UiBox SceneDrawer::boxOf(const UiRect& rect, const UiTurn& turn) const {
     const CanvasRect r = rect.canvasRect();
     const float k = renderer_.pixelsPerCanvasUnit();
     const Vec2 topLeft = renderer_.canvasToPixel({r.x, r.y});
-    return {r, {topLeft.x, topLeft.y, r.width * k, r.height * k}};
+    UiBox box;
+    box.canvas = r;
+    box.pixels = {topLeft.x, topLeft.y, r.width * k, r.height * k};
+    if (turn.turned()) {
+        // The canvas turn in pixels: pixel = view + k * canvas, so the same linear part about moved points.
+        const Affine2& m = turn.map;
+        const Vec2 view{renderer_.viewport().x, renderer_.viewport().y};
+        box.angle = turn.angle;
+        box.toScreen = {m.a, m.b, m.c, m.d, view.x + k * m.tx - (m.a * view.x + m.c * view.y),
+                        view.y + k * m.ty - (m.b * view.x + m.d * view.y)};
+    }
+    return box;
 }
 
 void SceneDrawer::drawUi(const UiItem& item) {
     const CanvasRect& r = item.box.canvas;
     if (!(r.width > 0) || !(r.height > 0)) return;
-    const PixelRect& px = item.box.pixels;
+    const PixelRect px = item.box.seenBounds(item.box.pixels);
     const PixelRect& view = renderer_.viewport();
     if (px.x > view.x + view.w || px.y > view.y + view.h || px.x + px.w < view.x || px.y + px.h < view.y)
         return;
@@ -252,12 +255,12 @@ void SceneDrawer::drawUi(const UiItem& item) {
 }
 
 PixelRect SceneDrawer::drawText(const void* owner, const PixelRect& rect, std::string_view text,
-                                const TextStyle& style) {
-    return drawTextInto(texts_[owner], rect, text, style);
+                                const TextStyle& style, const UiBox* box) {
+    return drawTextInto(texts_[owner], rect, text, style, box);
 }
 
 PixelRect SceneDrawer::drawTextInto(TextSlot& slot, const PixelRect& rect, std::string_view text,
-                                    const TextStyle& style) {
+                                    const TextStyle& style, const UiBox* box) {
     const float scale = renderer_.pixelsPerCanvasUnit();
     slot.lastFrame = frame_;
     if (slot.scale != scale || slot.text != text || !sameStyle(slot.style, style)) {
@@ -286,7 +289,11 @@ PixelRect SceneDrawer::drawTextInto(TextSlot& slot, const PixelRect& rect, std::
         draw.texture = slot.texture;
         draw.centre = {block.x + block.w * 0.5f, block.y + block.h * 0.5f};
         draw.size = {block.w, block.h};
-        renderer_.drawTexture(draw);
+        if (box) {
+            drawInBox(renderer_, *box, draw);
+        } else {
+            renderer_.drawTexture(draw);
+        }
     }
     return block;
 }

@@ -101,6 +101,7 @@ class SceneDrawer final : public DrawContext {
         const Component* component;
         const UiDrawKind* kind;
         const UiRect* clip;  // the nearest parent that keeps its children inside it
+        UiTurn turn;          // how the rectangle shows turned
         UiBox box{};          // the rectangle this frame, on the canvas and in pixels
         bool hidden = false;  // wholly under an opaque picture drawn after it
     };
@@ -111,14 +112,15 @@ class SceneDrawer final : public DrawContext {
     float pixelsPerUnit() const override { return pixelsPerUnit_; }
     TextureId picture(const void* owner, const std::string& picture, int width, int height) override;
     TextureId whiteTexture() override;
-    PixelRect drawText(const void* owner, const PixelRect& rect, std::string_view text,
-                       const TextStyle& style) override;
+    PixelRect drawText(const void* owner, const PixelRect& rect, std::string_view text, const TextStyle& style,
+                       const UiBox* box) override;
 
-    void collect(const SceneObject& object, const Pose& parent, int uiOrder, const UiRect* clip);
+    void collect(const SceneObject& object, const Pose& parent, int uiOrder, const UiRect* clip, const UiTurn& turn);
     void drawUi(const UiItem& item);
-    UiBox boxOf(const UiRect& rect) const;
+    UiBox boxOf(const UiRect& rect, const UiTurn& turn) const;
     void hideCoveredUi();
-    PixelRect drawTextInto(TextSlot& slot, const PixelRect& rect, std::string_view text, const TextStyle& style);
+    PixelRect drawTextInto(TextSlot& slot, const PixelRect& rect, std::string_view text, const TextStyle& style,
+                           const UiBox* box = nullptr);
     void prune();
 
     Renderer& renderer_;

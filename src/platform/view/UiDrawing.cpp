@@ -40,43 +40,41 @@ void drawImage(DrawContext& dc, const Component& component, const UiBox& box) {
         for (int i = 0; i < kBands; ++i) {
             Color c = tint;
             c.a *= 1.0f - (static_cast<float>(i) + 0.5f) / kBands;
-            renderer.fillRect({px.x, px.y + band * static_cast<float>(i), px.w, band + 0.5f}, c);
+            fillInBox(dc, box, {px.x, px.y + band * static_cast<float>(i), px.w, band + 0.5f}, c);
         }
     } else if (image.picture.empty()) {
-        renderer.fillRect(px, tint);
+        fillInBox(dc, box, px, tint);
     } else {
         TextureDraw draw;
         draw.texture = dc.picture(&image, image.picture, rasterSide(px.w), rasterSide(px.h));
         draw.centre = {px.x + px.w * 0.5f, px.y + px.h * 0.5f};
         draw.size = {px.w, px.h};
         draw.tint = tint;
-        renderer.drawTexture(draw);
+        drawInBox(renderer, box, draw);
     }
 }
 
 void drawSlider(DrawContext& dc, const Component& component, const UiBox& box) {
     const auto& s = static_cast<const Slider&>(component);
-    Renderer& renderer = dc.renderer();
     const PixelRect& px = box.pixels;
     const float range = s.maxValue - s.minValue;
     const float f = range != 0 ? std::clamp((s.value() - s.minValue) / range, 0.0f, 1.0f) : 0.0f;
     const float trackHeight = px.h * 0.3f;
     const PixelRect track{px.x, px.y + (px.h - trackHeight) * 0.5f, px.w, trackHeight};
-    renderer.fillRect(track, kTrackColor);
-    renderer.fillRect({track.x, track.y, track.w * f, track.h}, kFillColor);
+    fillInBox(dc, box, track, kTrackColor);
+    fillInBox(dc, box, {track.x, track.y, track.w * f, track.h}, kFillColor);
     const float knob = std::min(px.h * 0.8f, px.w);
-    renderer.fillRect({px.x + px.w * f - knob * 0.5f, px.y + (px.h - knob) * 0.5f, knob, knob}, kKnobColor);
+    fillInBox(dc, box, {px.x + px.w * f - knob * 0.5f, px.y + (px.h - knob) * 0.5f, knob, knob}, kKnobColor);
 }
 
 void drawToggle(DrawContext& dc, const Component& component, const UiBox& box) {
     const auto& toggle = static_cast<const Toggle&>(component);
-    Renderer& renderer = dc.renderer();
     const PixelRect& px = box.pixels;
     const float side = std::min(px.w, px.h);
     const PixelRect square{px.x, px.y + (px.h - side) * 0.5f, side, side};
-    renderer.fillRect(square, kBoxEdgeColor);
-    renderer.fillRect(inset(square, side * 0.1f), kBoxColor);
-    if (toggle.isOn()) renderer.fillRect(inset(square, side * 0.25f), kFillColor);
+    fillInBox(dc, box, square, kBoxEdgeColor);
+    fillInBox(dc, box, inset(square, side * 0.1f), kBoxColor);
+    if (toggle.isOn()) fillInBox(dc, box, inset(square, side * 0.25f), kFillColor);
 }
 
 void drawTextInput(DrawContext& dc, const Component& component, const UiBox& box) {
@@ -92,11 +90,11 @@ void drawTextInput(DrawContext& dc, const Component& component, const UiBox& box
     style.color = empty ? kPlaceholderColor : kFieldTextColor;
     const float padding = px.h * 0.25f;
     const PixelRect inner{px.x + padding, px.y, std::max(px.w - 2 * padding, 0.0f), px.h};
-    const PixelRect block = dc.drawText(&field, inner, empty ? field.placeholder : field.text, style);
+    const PixelRect block = dc.drawText(&field, inner, empty ? field.placeholder : field.text, style, &box);
     if (field.focused) {
         const float caretHeight = style.fontSize * k * 1.2f;
         const float caretX = empty ? inner.x : block.x + block.w;
-        dc.renderer().fillRect({std::round(caretX + 1), std::round(px.y + (px.h - caretHeight) * 0.5f),
+        fillInBox(dc, box, {std::round(caretX + 1), std::round(px.y + (px.h - caretHeight) * 0.5f),
                                 std::max(2.0f, std::round(style.fontSize * k * 0.06f)), caretHeight},
                                kFieldTextColor);
     }
@@ -104,7 +102,7 @@ void drawTextInput(DrawContext& dc, const Component& component, const UiBox& box
 
 void drawLabel(DrawContext& dc, const Component& component, const UiBox& box) {
     const auto& label = static_cast<const TextLabel&>(component);
-    dc.drawText(&label, box.pixels, label.text, label.style(box.canvas.width));
+    dc.drawText(&label, box.pixels, label.text, label.style(box.canvas.width), &box);
 }
 
 }  // namespace

@@ -36,8 +36,12 @@ void drawSprite(DrawContext& dc, const Component& component, const Pose& pose) {
     // A negative scale mirrors: across x it is a flip, across y a flip and half a turn.
     const bool mirrored = (pose.scale.x < 0) != (pose.scale.y < 0);
     const float angle = pose.angle + (pose.scale.y < 0 ? 180.0f : 0.0f);
-    const float rasterX = std::fabs(sprite.size.x) * ppu * rasterScale(pose.scale.x);
-    const float rasterY = std::fabs(sprite.size.y) * ppu * rasterScale(pose.scale.y);
+    // The picture is rasterised with the sprite's own aspect (a picture of another aspect is letterboxed into
+    // it) at the larger of the two scales, and stretched to the drawn size: a squash or a tilt out of the screen
+    // squeezes the picture instead of shrinking it whole.
+    const float uniform = rasterScale(std::max(std::fabs(pose.scale.x), std::fabs(pose.scale.y)));
+    const float rasterX = std::fabs(sprite.size.x) * ppu * uniform;
+    const float rasterY = std::fabs(sprite.size.y) * ppu * uniform;
 
     const bool tiled = material.mainTextureOffset != Vec2{0, 0} || material.mainTextureScale != Vec2{1, 1};
     if (!tiled) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "game/Progress.h"
 #include "localisation/LS.h"
 #include "match/GameEnded_SP.h"
 #include "match/Timer_SP.h"
-#include "menus/Progress.h"
 #include "opponents/HelloScript_SP.h"
 #include "opponents/Player_Type_Control_Script.h"
 #include "platform/audio/AudioSource.h"

@@ -1,8 +1,8 @@
 #include "scenes/kit/Prefabs.h"
 
 #include <utility>
+#include <vector>
 
-#include "match/SP_Script.h"
 #include "match/Shoot_n_Hit_trigger.h"
 #include "opponents/PlayerLimiter.h"
 #include "opponents/PlayerMoveScript.h"
@@ -11,6 +11,7 @@
 #include "platform/ui/DotMatrixLabel.h"
 #include "platform/ui/UiRect.h"
 #include "scenes/kit/Builders.h"
+#include "scenes/kit/DrawOrder.h"
 
 namespace korvalo::kit {
 namespace {
@@ -28,15 +29,19 @@ const Color kLedAmber = Color::rgba8(255, 176, 40);
 // The board's LEDs lie on a grid of this pitch (canvas units) from its corner.
 constexpr float kLedDot = 6;
 
-}  // namespace
-
-HingeJoint& buildFlipper(Scene& scene, bool left) {
-    float side = left ? -1.0f : 1.0f;
-    SceneObject& flipper = scene.create(left ? "FlipperLeft" : "FlipperRight");
+// One flipper at `end`. A top flipper is the bottom flipper of the other side turned by half a turn about the
+// pitch's centre: its pivot lands mirrored in y, its tip still points inwards and its art faces the top player.
+Flipper buildFlipper(Scene& scene, End end, bool left) {
+    const bool bottom = end == End::Bottom;
+    const bool shape = bottom ? left : !left;  // the bottom flipper it is made from: the left one when true
+    float side = shape ? -1.0f : 1.0f;
+    SceneObject& flipper = scene.create(std::string(bottom ? "Flipper" : "FlipperTop") + (left ? "Left" : "Right"));
     flipper.setLayer(kFlipperLayer);
-    flipper.transform().setLocalPosition({kFlipperPivot.x * side, kFlipperPivot.y});
+    const Vec2 pivot{kFlipperPivot.x * side, kFlipperPivot.y};
+    flipper.transform().setLocalPosition(bottom ? pivot : Vec2{-pivot.x, -pivot.y});
     // Made in the rest pose, so the joint's angle 0 is the rest and the limits run to the lifted pose.
-    flipper.transform().setRotationZ(left ? -kFlipperRestAngle : kFlipperRestAngle);
+    const float rest = shape ? -kFlipperRestAngle : kFlipperRestAngle;
+    flipper.transform().setRotationZ(bottom ? rest : rest + 180);
     auto& body = flipper.addComponent<RigidBody>();
     body.mass = 4.0f;
     body.angularDamping = 0;
@@ -59,19 +64,31 @@ HingeJoint& buildFlipper(Scene& scene, bool left) {
                     {reach, -kFlipperTipRadius},
                     {0, -kFlipperRootRadius}};
     material(blade);
-    auto& sprite = addSprite(flipper, "flipper.svg", {1.9f, 0.45f}, 5);
-    sprite.pivot = {left ? 0.225f / 1.9f : 1 - 0.225f / 1.9f, 0.5f};
-    sprite.flipX = !left;
+    auto& sprite = addSprite(flipper, "flipper.svg", {1.9f, 0.45f}, order::kFlipper);
+    sprite.pivot = {shape ? 0.225f / 1.9f : 1 - 0.225f / 1.9f, 0.5f};
+    sprite.flipX = !shape;
 
     auto& hinge = flipper.addComponent<HingeJoint>();
     hinge.useMotor = true;
     hinge.maxMotorTorque = 3200;
     // At rest the motor holds the flipper down against its limit.
-    hinge.motorSpeed = left ? -3200.0f : 3200.0f;
+    hinge.motorSpeed = shape ? -3200.0f : 3200.0f;
     hinge.useLimits = true;
-    hinge.lowerAngle = left ? 0 : -kFlipperSweep;
-    hinge.upperAngle = left ? kFlipperSweep : 0;
-    return hinge;
+    hinge.lowerAngle = shape ? 0 : -kFlipperSweep;
+    hinge.upperAngle = shape ? kFlipperSweep : 0;
+    return {hinge, shape ? 1.0f : -1.0f};
+}
+
+// Half a turn for a piece at the top end.
+void faceEnd(SceneObject& o, End end) {
+    if (end == End::Top) o.transform().setRotationZ(180);
+}
+
+}  // namespace
+
+FlipperPair buildFlipperPair(Scene& scene, End end) {
+    Flipper left = buildFlipper(scene, end, true);
+    return {left, buildFlipper(scene, end, false)};
 }
 
 TemplateRef buildBallTemplate() {
@@ -88,7 +105,7 @@ TemplateRef buildBallTemplate() {
     circle.radius = kBallRadius;
     circle.friction = 0.3f;
     circle.restitution = 0.3f;
-    addSprite(o, "ball_level1.svg", {0.6f, 0.6f}, 10);
+    addSprite(o, "ball_level1.svg", {0.6f, 0.6f}, order::kBall);
     auto& glow = o.addComponent<ParticleEmitter>();
     glow.texture = "ball_glow.svg";
     glow.playOnStart = false;
@@ -99,7 +116,7 @@ TemplateRef buildBallTemplate() {
     glow.startSpeed = 0.3f;
     glow.startSize = 0.7f;
     glow.endSize = 0.15f;
-    glow.sortingOrder = 9;
+    glow.sortingOrder = order::kBallGlow;
     glow.colorOverLifetime = {{0, Color::rgba8(255, 225, 110, 210)},
                               {0.5f, Color::rgba8(255, 150, 40, 120)},
                               {1, Color::rgba8(255, 70, 20, 0)}};
@@ -150,32 +167,124 @@ SceneObject& buildFigure(Scene& scene, SceneObject& team, const FigureSpec& spec
     for (float side : {-1.0f, 1.0f}) {
         SceneObject& foot = scene.create(side < 0 ? "foot_left" : "foot_right", &figure);
         foot.transform().setLocalPosition({0.15f * side, -0.23f});
-        addSprite(foot, "player_foot.svg", {0.2f, 0.34f}, 6);
+        addSprite(foot, "player_foot.svg", {0.2f, 0.34f}, order::kFigureFeet);
     }
-    addSprite(scene.create(prefix + "body", &figure), bodyArt, {0.9f, 0.6f}, 7);
+    addSprite(scene.create(prefix + "body", &figure), bodyArt, {0.9f, 0.6f}, order::kFigureBody);
     for (float side : {-1.0f, 1.0f}) {
         SceneObject& hand = scene.create(prefix + (side < 0 ? "hands_left" : "hands_right"), &figure);
         hand.transform().setLocalPosition({0.44f * side, -0.02f});
-        addSprite(hand, handArt, handSize, 8);
+        addSprite(hand, handArt, handSize, order::kFigureHands);
     }
     return figure;
 }
 
-Goal buildGoal(Scene& scene, const std::string& name) {
+Goal buildNetGoal(Scene& scene, const std::string& name, End end) {
+    // The net is drawn and measured at the top end, behind the goal line; at the bottom it is turned round.
+    const float away = end == End::Top ? 1.0f : -1.0f;
     SceneObject& door = scene.create(name);
-    door.transform().setLocalPosition({0, kTopWallY});
-    SpriteRenderer& sprite = addSprite(door, "goal.svg", {3.4f, 1.0f}, 3);
+    door.transform().setLocalPosition({0, away * kTopWallY});
+    if (end == End::Bottom) door.transform().setRotationZ(180);
+    SpriteRenderer& sprite = addSprite(door, "goal.svg", {3.4f, 1.0f}, order::kGoal);
     auto& zone = door.addComponent<BoxCollider>();
     zone.isTrigger = true;
     // Only a ball that has come back out onto the pitch can score again.
     zone.size = {2 * kGoalHalfWidth - 0.1f, kGoalBackY - kGoalLineDepth};
-    zone.offset = {0, 0.5f * (kGoalBackY + kGoalLineDepth) - kTopWallY};
+    zone.offset = {0, away * (0.5f * (kGoalBackY + kGoalLineDepth) - kTopWallY)};
     return {door, sprite};
 }
 
-LedBoard buildLedBoard(Scene& scene, SceneObject& canvas, const std::string& caption) {
-    SceneObject& board = scene.create("LEDBoard", &canvas);
-    addRect(board, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {576, 96});
+SceneObject& buildDrainZone(Scene& scene, const std::string& name, End end) {
+    return triggerBox(scene, name, atEnd(end, {0, -9.6f}), {2 * kFunnelBottom.x, 0.8f});
+}
+
+SceneObject& buildWalls(Scene& scene, EndWall bottom, EndWall top) {
+    // Clockwise around the pitch, so the solid side faces it: across the top end from left to right, down the
+    // right side, across the bottom end from right to left and up the left side. A drain breaks the ring.
+    struct Corner {
+        Vec2 point;
+        bool breakAfter = false;
+    };
+    const std::vector<Vec2> net = {{-kWallX, kTopWallY},         {-kGoalHalfWidth, kTopWallY},
+                                   {-kGoalHalfWidth, kGoalBackY}, {kGoalHalfWidth, kGoalBackY},
+                                   {kGoalHalfWidth, kTopWallY},  {kWallX, kTopWallY}};
+    // The drain at the top: the left funnel wall up to the screen's edge, then the right one down from it.
+    const std::vector<Vec2> drain = {{-kFunnelTop.x, -kFunnelTop.y},       {-kFunnelBottom.x, -kFunnelBottom.y},
+                                     {-kFunnelBottom.x, -kFloorY},         {kFunnelBottom.x, -kFloorY},
+                                     {kFunnelBottom.x, -kFunnelBottom.y}, {kFunnelTop.x, -kFunnelTop.y}};
+    std::vector<Corner> ring;
+    auto addEnd = [&](EndWall wall, float flip) {
+        // The bottom end is the top end turned by half a turn, which keeps the ring's winding.
+        const std::vector<Vec2>& points = wall == EndWall::Net ? net : drain;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            ring.push_back({{flip * points[i].x, flip * points[i].y}, wall == EndWall::Drain && i == 2});
+    };
+    addEnd(top, 1);
+    addEnd(bottom, -1);
+    // Each chain starts just after a break, so a ring with drains becomes its runs of wall in order.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i)
+        if (ring[i].breakAfter) start = i + 1;
+    std::vector<std::vector<Vec2>> chains(1);
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        const Corner& c = ring[(start + k) % ring.size()];
+        chains.back().push_back(c.point);
+        if (c.breakAfter && k + 1 < ring.size()) chains.emplace_back();
+    }
+    const bool closed = bottom == EndWall::Net && top == EndWall::Net;
+
+    SceneObject& walls = scene.create("Walls");
+    for (std::vector<Vec2>& points : chains) {
+        auto& chain = walls.addComponent<ChainCollider>();
+        chain.points = std::move(points);
+        chain.loop = closed;
+        chain.friction = 0.1f;
+        chain.restitution = 0.45f;
+    }
+    return walls;
+}
+
+SpriteRenderer& buildLamp(Scene& scene, const std::string& name, Vec2 position, const std::string& picture,
+                          Vec2 size, Color color) {
+    SceneObject& o = scene.create(name);
+    o.transform().setLocalPosition(position);
+    return addSprite(o, picture, size, order::kLamps, color);
+}
+
+SpawnPoint buildSpawnPoint(Scene& scene, const std::string& pointName, const std::string& lightName, End end,
+                           Vec2 position) {
+    const Vec2 at = atEnd(end, position);
+    SceneObject& point = scene.create(pointName);
+    point.transform().setLocalPosition(at);
+    SpriteRenderer& light =
+        buildLamp(scene, lightName, at, "spawn_light.svg", {0.7f, 0.7f}, Color::rgba8(120, 255, 140));
+    faceEnd(light.object(), end);
+    light.visible = false;
+    return {point, light};
+}
+
+TurboLights buildTurboLights(Scene& scene, End end, const std::string& leftName, const std::string& rightName) {
+    const Color lit = Color::rgba8(255, 150, 40);
+    auto one = [&](const std::string& name, float x) -> SpriteRenderer& {
+        SpriteRenderer& light = buildLamp(scene, name, atEnd(end, {x, -5.6f}), "turbo_light.svg", {0.8f, 0.7f}, lit);
+        faceEnd(light.object(), end);
+        return light;
+    };
+    SpriteRenderer& left = one(leftName, -1.3f);
+    return {left, one(rightName, 1.3f)};
+}
+
+SpriteRenderer& buildDrainLight(Scene& scene, const std::string& name, End end) {
+    SpriteRenderer& light = buildLamp(scene, name, atEnd(end, {0, -8.75f}), "bottom_light.svg", {4.6f, 0.3f},
+                                      Color::rgba8(255, 60, 50));
+    faceEnd(light.object(), end);
+    return light;
+}
+
+LedBoard buildLedBoard(Scene& scene, SceneObject& canvas, const std::string& caption, End end,
+                       const std::string& name) {
+    SceneObject& board = scene.create(name, &canvas);
+    const float edge = end == End::Bottom ? 1.0f : 0.0f;
+    addRect(board, {0.5f, edge}, {0.5f, edge}, {0.5f, edge}, {0, 0}, {576, 96});
     board.addComponent<UiImage>().picture = "led_board.svg";
     auto scoreLabel = [&](const char* name, float left) -> TextLabel& {
         SceneObject& o = scene.create(name, &board);
@@ -214,13 +323,13 @@ LedBoard buildLedBoard(Scene& scene, SceneObject& canvas, const std::string& cap
     return {player, opponent, label, led};
 }
 
-void addTouchHalf(Scene& scene, SceneObject& canvas, const std::string& name, bool left,
-                  std::function<void()> press, std::function<void()> release) {
+void addTouchRegion(Scene& scene, SceneObject& canvas, const std::string& name, Anchors anchors,
+                    std::function<void(int pointer)> press, std::function<void(int pointer)> release) {
     SceneObject& o = scene.create(name, &canvas);
-    addRect(o, {left ? 0.0f : 0.5f, 0}, {left ? 0.5f : 1.0f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    addRect(o, anchors.min, anchors.max, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto& region = o.addComponent<PointerRegion>();
-    region.onPress = [press = std::move(press)](int) { press(); };
-    region.onRelease = [release = std::move(release)](int) { release(); };
+    region.onPress = std::move(press);
+    region.onRelease = std::move(release);
 }
 
 void addFlipperKey(Scene& scene, SceneObject& parent, const std::string& name, Key key,

@@ -48,7 +48,8 @@ inline constexpr DefaultKey<std::string_view> TeamName{{"TeamName"}, "Team Name"
 inline constexpr DefaultKey<float> timerValue{{"timerValue"}, 2.0f};
 // Difficulty: 0 easy, 1 normal, 2 hard. The pause menu at single-player start.
 inline constexpr DefaultKey<std::int32_t> dif{{"dif"}, 1};
-// Index of the chosen two-player level; never created, read as 0 while absent.
+// Index of the chosen two-player level; never created, read as 0 while absent. Read it through
+// progress::twoPlayerLevel(), which also reads a damaged value as 0.
 inline constexpr Key<std::int32_t> levelID{"levelID"};
 // "yes": developer mode; no other value is written, and only the full reset removes it.
 inline constexpr Key<std::string_view> cheatsEnabled{"cheatsEnabled"};

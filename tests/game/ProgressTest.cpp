@@ -2,13 +2,17 @@
 // announces, the developer hold, the full reset, and the one-shot flags between scenes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 
+#include "game/Progress.h"
+#include "game/SettingsKeys.h"
 #include "localisation/LS.h"
-#include "menus/Progress.h"
-#include "menus/SettingsKeys.h"
+#include "match/GameEnded_SP.h"
 #include "platform/core/Log.h"
 #include "support/TempSettings.h"
 
@@ -54,13 +58,44 @@ TEST_F(Progress, LevelsBelowTheOpenCountAreOpenAndLevelZeroAlways) {
     }
 }
 
-TEST_F(Progress, ADamagedCurrentLevelPlaysLevelZero) {
-    for (int stored : {-1, 6, 99}) {
-        storeProgress(6, stored);
-        EXPECT_EQ(progress::currentLevel(), 0) << stored;
-    }
-    storeProgress(6, 4);
-    EXPECT_EQ(progress::currentLevel(), 4);
+// Both match scenes index their per-level tables with the stored level: whatever a damaged or hand-edited
+// store holds, they read a level, and reading leaves the stored value for the next confirm to replace.
+TEST_F(Progress, ADamagedStoredLevelPlaysLevelZeroAndStaysStored) {
+    struct Key {
+        const char* name;
+        int (*read)();
+    };
+    const Key keys[] = {{"currentLevel", progress::currentLevel}, {"levelID", progress::twoPlayerLevel}};
+    struct Case {
+        const char* label;
+        std::optional<SettingsStore::Value> stored;
+        int level;
+    };
+    const Case cases[] = {
+        {"absent", std::nullopt, 0},   {"4", std::int32_t{4}, 4},   {"5", std::int32_t{5}, 5},
+        {"-1", std::int32_t{-1}, 0},   {"6", std::int32_t{6}, 0},   {"99", std::int32_t{99}, 0},
+        {"the text 3", std::string("3"), 0}, {"the number 2.0", 2.0f, 0},
+    };
+    for (const Key& key : keys)
+        for (const Case& c : cases) {
+            settingsStore().deleteAll();
+            if (c.stored)
+                std::visit(
+                    [&](const auto& v) {
+                        using T = std::decay_t<decltype(v)>;
+                        if constexpr (std::is_same_v<T, std::int32_t>)
+                            settingsStore().setInt(key.name, v);
+                        else if constexpr (std::is_same_v<T, float>)
+                            settingsStore().setFloat(key.name, v);
+                        else
+                            settingsStore().setString(key.name, v);
+                    },
+                    *c.stored);
+            settingsStore().save();
+            const auto before = onDisk();
+            EXPECT_EQ(key.read(), c.level) << key.name << " " << c.label;
+            EXPECT_EQ(onDisk(), before) << key.name << " " << c.label;
+        }
 }
 
 TEST_F(Progress, TheEndOfAMatchOpensTheNextLevelOrAnnouncesTheTwoPlayerModeOnce) {
@@ -128,7 +163,7 @@ TEST_F(Progress, TheEndOfAMatchOpensTheNextLevelOrAnnouncesTheTwoPlayerModeOnce)
         const auto before = settingsStore().entries();
         const MatchEndNews news = progress::recordMatchEnd(m.player, m.opponents);
         EXPECT_EQ(news, m.news) << m.name;
-        EXPECT_EQ(progress::endMessage(news), m.message) << m.name;
+        EXPECT_EQ(endMessage(news), m.message) << m.name;
         auto expected = before;
         if (m.openAfter != m.open) expected["openLevels"] = *m.openAfter;
         if (m.notifiedAfter) expected["MP_notified"] = *m.notifiedAfter;

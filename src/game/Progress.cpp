@@ -1,9 +1,8 @@
-#include "menus/Progress.h"
+#include "game/Progress.h"
 
 #include <algorithm>
 
-#include "localisation/LS.h"
-#include "menus/SettingsKeys.h"
+#include "game/SettingsKeys.h"
 #include "platform/core/Log.h"
 
 namespace korvalo::progress {
@@ -20,10 +19,17 @@ bool isLevel(int level) { return level >= 0 && level < kLevelCount; }
 
 bool isLevelOpen(int level) { return isLevel(level) && level < openLevelCount(); }
 
-int currentLevel() {
-    const int level = settings::get(settings::currentLevel);
+namespace {
+// A stored level number as the rules read it: a value of another type reads 0, as an absent one does.
+int storedLevel(const settings::Key<std::int32_t>& key) {
+    const int level = settings::get(key);
     return isLevel(level) ? level : 0;
 }
+}  // namespace
+
+int currentLevel() { return storedLevel(settings::currentLevel); }
+
+int twoPlayerLevel() { return storedLevel(settings::levelID); }
 
 bool isTwoPlayerOpen() { return settings::get(settings::openLevels) == kLevelCount; }
 
@@ -39,18 +45,6 @@ MatchEndNews recordMatchEnd(int playerScore, int opponentsScore) {
         return MatchEndNews::TwoPlayerUnlocked;
     }
     return MatchEndNews::None;
-}
-
-std::string endMessage(MatchEndNews news) {
-    switch (news) {
-        case MatchEndNews::NextLevelUnlocked:
-            return LS::unlocked;
-        case MatchEndNews::TwoPlayerUnlocked:
-            return LS::mpUNLOCKED_Message;
-        case MatchEndNews::None:
-            break;
-    }
-    return "";
 }
 
 bool openAllLevels() {

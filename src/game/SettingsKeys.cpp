@@ -1,4 +1,4 @@
-#include "menus/SettingsKeys.h"
+#include "game/SettingsKeys.h"
 
 namespace korvalo::settings {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "menus/SettingsKeys.h"
+#include "game/SettingsKeys.h"
 #include "support/TempSettings.h"
 
 namespace korvalo {

@@ -1,8 +1,6 @@
 #pragma once
 // The single-player progress rules and the one-shot flags by which a scene tells the next one how to start.
-// Everything here reads and writes the settings store (menus/SettingsKeys.h); every write is saved at once.
-
-#include <string>
+// Everything here reads and writes the settings store (game/SettingsKeys.h); every write is saved at once.
 
 namespace korvalo::progress {
 
@@ -16,6 +14,9 @@ bool isLevel(int level);
 bool isLevelOpen(int level);
 // "currentLevel" when it names a level, else 0 (a damaged or hand-edited store).
 int currentLevel();
+// The two-player level: "levelID" when it names a level, else 0 (absent, out of range, not a whole number).
+// Reading it never writes: a damaged value stays stored until the next confirm stores a good one.
+int twoPlayerLevel();
 // The two-player mode is open exactly when all six levels are.
 bool isTwoPlayerOpen();
 
@@ -30,9 +31,6 @@ enum class MatchEndNews {
 // two-player mode is announced once ("MP_notified" becomes 1). A win below the highest open level, and any
 // loss apart from that one announcement, changes no key.
 MatchEndNews recordMatchEnd(int playerScore, int opponentsScore);
-// The end dialogue's message for the news in the current language: the string table's "unlocked" or
-// "two-player unlocked" text, or "" for none. The table must have been filled (LS::LangSwitch).
-std::string endMessage(MatchEndNews news);
 
 // The developer hold: opens all six levels (and with them the two-player mode) and turns developer mode on.
 // Returns true when it opened levels, so that the main menu hides its two-player lock at once.

@@ -1,0 +1,60 @@
+#include "scenery/Car_hit.h"
+
+#include "platform/core/Engine.h"
+#include "scenery/HardHit.h"
+
+namespace korvalo {
+namespace {
+constexpr int kBlinks = 9;
+constexpr double kBlinkHalf = 0.2;  // seconds of game time on, then off
+constexpr int kChirpBlink = 6;
+constexpr std::size_t kImpact = 0, kSiren = 1, kChirp = 2;
+}  // namespace
+
+void Car_hit::onStart() {
+    if (!canAlarm) return;
+    audioSource.clear();
+    if (sounds)
+        for (AudioSource* s : sounds->getComponents<AudioSource>()) audioSource.push_back(s);
+    if (headlights) headlights->visible = false;
+}
+
+AudioSource* Car_hit::source(std::size_t index) const {
+    return index < audioSource.size() ? audioSource[index].get() : nullptr;
+}
+
+void Car_hit::onCollisionBegin(const Collision& collision) {
+    chance = static_cast<float>(engine().random().range(0, 4));
+    if (!canAlarm || collision.object().tag != "ball") return;
+    if (!isHardHit(collision.otherVelocity) || chance != 0 || alreadyAlarmed) return;
+    if (AudioSource* impact = source(kImpact)) impact->play();
+    // An alarm cleared by a freeze may still be blinking: the new one takes the car over.
+    if (alarm_) stopRoutine(alarm_);
+    alarm_ = startRoutine(HitCorotine());
+}
+
+Routine Car_hit::HitCorotine() {
+    alreadyAlarmed = true;
+    if (AudioSource* siren = source(kSiren)) siren->play();
+    for (int i = 0; i < kBlinks; ++i) {
+        if (headlights) headlights->visible = true;
+        co_await wait_game_seconds(kBlinkHalf);
+        if (headlights) headlights->visible = false;
+        co_await wait_game_seconds(kBlinkHalf);
+        if (i == kChirpBlink)
+            if (AudioSource* chirp = source(kChirp)) chirp->play();
+        if (i == kBlinks - 1)
+            if (AudioSource* siren = source(kSiren)) siren->stop();
+    }
+    alreadyAlarmed = false;
+    alarm_ = {};
+}
+
+void Car_hit::onFrame() {
+    if (alreadyAlarmed && engine().time().timeScale == 0) {
+        if (AudioSource* siren = source(kSiren)) siren->stop();
+        alreadyAlarmed = false;
+    }
+}
+
+}  // namespace korvalo

@@ -1,0 +1,35 @@
+// Recorded matches replayed by the real binary end exactly where they ended when they were recorded, so a
+// change to how a scene is put together that changes its play is caught.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/RunGame.h"
+
+namespace korvalo {
+namespace {
+
+const std::string kReplays = std::string(KORVALO_SOURCE_DIR) + "/tests/replays/";
+
+TEST(Replay, TheRecordedSinglePlayerBotMatchEndsWithTheSameScoreAndBall) {
+    test::TempDir dir;
+    auto r = test::runGame({"--headless", "--seed", "7", "--settings", dir.file("settings.json"), "--script",
+                            kReplays + "single-player-bot-seed7.script"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<nlohmann::json> dumps = test::dumpsOf(r.out);
+    ASSERT_EQ(dumps.size(), 1u) << r.out;
+    const nlohmann::json& end = dumps[0];
+    EXPECT_EQ(end["scene"], 2);
+    EXPECT_EQ(end["frame"], 20000);
+    EXPECT_EQ(end["sp"]["playerScore"], 8);
+    EXPECT_EQ(end["sp"]["opponentsScore"], 4);
+    EXPECT_EQ(end["sp"]["timer"], "00:35");
+    ASSERT_TRUE(end["ball"].is_object()) << end.dump();
+    EXPECT_NEAR(end["ball"]["x"].get<double>(), 4.64900, 1e-3);
+    EXPECT_NEAR(end["ball"]["y"].get<double>(), -1.43442, 1e-3);
+    EXPECT_NEAR(end["ball"]["vx"].get<double>(), -4.03852, 1e-3);
+    EXPECT_NEAR(end["ball"]["vy"].get<double>(), 2.77112, 1e-3);
+}
+
+}  // namespace
+}  // namespace korvalo

@@ -1,0 +1,55 @@
+// The `tree` query: what scripts and tests read of each object (its tilt, where turned UI shows).
+#include <gtest/gtest.h>
+
+#include "app/Dump.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/UiRect.h"
+#include "support/HeadlessEngine.h"
+
+using namespace korvalo;
+
+namespace {
+
+// The tree's line for the object at that path (a failure when there is none).
+nlohmann::json lineOf(const std::string& path) {
+    for (nlohmann::json& line : dumpTree())
+        if (line["path"] == path) return line;
+    ADD_FAILURE() << "no tree line for " << path;
+    return {};
+}
+
+}  // namespace
+
+TEST(SceneTree, ReportsTheXAndYAnglesOnlyWhileTheObjectIsTilted) {
+    test::HeadlessEngine engineFixture;
+    engineFixture.load([](Scene& s) {
+        s.create("upright").transform().setLocalEulerAngles({0, 0, 30});
+        s.create("fallen").transform().setLocalEulerAngles({-75, 0, 0});
+        s.create("turned").transform().setLocalEulerAngles({0, 120, 0});
+    });
+    const nlohmann::json upright = lineOf("upright"), fallen = lineOf("fallen"), turned = lineOf("turned");
+    EXPECT_FLOAT_EQ(upright["rot"].get<float>(), 30);
+    EXPECT_FALSE(upright.contains("rotX"));
+    EXPECT_FALSE(upright.contains("rotY"));
+    EXPECT_FLOAT_EQ(fallen["rotX"].get<float>(), -75);
+    EXPECT_FALSE(fallen.contains("rotY"));
+    EXPECT_FLOAT_EQ(turned["rotY"].get<float>(), 120);
+    EXPECT_FALSE(turned.contains("rotX"));
+}
+
+TEST(SceneTree, AUiObjectTurnedWithItsParentIsReportedWhereItShows) {
+    test::HeadlessEngine engineFixture;
+    engineFixture.load([](Scene& s) {
+        SceneObject& panel = s.create("panel");
+        panel.addComponent<UiRect>().size = {1080, 1920};  // the whole canvas, about its centre
+        panel.transform().setLocalEulerAngles({0, 0, 180});
+        SceneObject& label = s.create("label", &panel);
+        UiRect& rect = label.addComponent<UiRect>();
+        rect.size = {400, 100};
+        rect.anchoredPosition = {-200, 700};  // laid out low on the left
+    });
+    const nlohmann::json label = lineOf("panel/label");
+    EXPECT_FLOAT_EQ(label["x"].get<float>(), 540 + 200);
+    EXPECT_FLOAT_EQ(label["y"].get<float>(), 960 - 700);
+    EXPECT_FLOAT_EQ(label["rect"][1].get<float>(), 960 + 700 - 50) << "the rectangle as laid out";
+}
