@@ -1,6 +1,6 @@
 #include "match/BallTurbo.h"
 
-#include "match/SP_Script.h"
+#include "game/Layers.h"
 #include "platform/core/Engine.h"
 
 namespace korvalo {

@@ -1,7 +1,7 @@
 #include "two_player/GameEnded_MP.h"
 
+#include "game/Progress.h"
 #include "menus/PauseMenuScript.h"
-#include "menus/Progress.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "two_player/HelloScript_MP.h"

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
+#include "game/Progress.h"
+#include "game/SettingsKeys.h"
 #include "menus/PauseMenuScript.h"
-#include "menus/Progress.h"
-#include "menus/SettingsKeys.h"
 #include "platform/core/Scene.h"
 
 namespace korvalo {
@@ -46,8 +46,8 @@ void HelloScript_MP::onStart() {
 int HelloScript_MP::storedLevel() const {
     // The row of buttons says how many levels there are; a scene without one plays the six levels.
     const int count = levelButtons.empty() ? progress::kLevelCount : static_cast<int>(levelButtons.size());
-    const int stored = settings::get(settings::levelID);
-    return stored >= 0 && stored < count ? stored : 0;
+    const int stored = progress::twoPlayerLevel();
+    return stored < count ? stored : 0;
 }
 
 void HelloScript_MP::placeSelector(int buttonIndex) {

@@ -116,9 +116,9 @@ TEST(GameEnded_MP, TheThirdPointEndsTheMatchWithTheCupAtTheWinnersEdge) {
         UiRect& cup = *rig.end->cup;
         EXPECT_TRUE(cup.object().activeInHierarchy()) << c.winner;
         EXPECT_EQ(cup.anchoredPosition, (Vec2{0, c.cupY})) << c.winner;
-        EXPECT_EQ(cup.object().transform().eulerAngles().z, c.cupTurn) << c.winner;
-        // On the canvas: the winner's own half, near their edge.
-        const float middle = cup.canvasRect().centre().y;
+        EXPECT_EQ(cup.seenTurn().angle, c.cupTurn) << c.winner;
+        // As it shows: in the winner's own half, near their edge.
+        const float middle = cup.seenCentre().y;
         EXPECT_EQ(middle < 960, c.winner == 1) << c.winner << " cup at " << middle;
         EXPECT_GT(std::abs(middle - 960), 600) << c.winner;
         // Neither the back key nor the menu key does anything on the end screen.

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "game/SceneIndex.h"
+#include "game/SettingsKeys.h"
 #include "menus/PauseMenuScript.h"
-#include "menus/SettingsKeys.h"
 #include "opponents/PlayerMoveScript.h"
 #include "platform/anim/Animation.h"
 #include "platform/app/Input.h"
@@ -52,7 +53,6 @@ inline void resetTwoPlayerStatics() {
 class TwoPlayerRig {
   public:
     static constexpr int kLevels = 6;
-    static constexpr int kTwoPlayerBuildIndex = 3;
     // Flippers in the order of MP_Script::flippers: player 0's left and right, then player 1's left and
     // right as the screen shows them.
     static constexpr std::array<Vec2, 4> kFlipperPivots{{{-2.5f, -8}, {2.5f, -8}, {-2.5f, 8}, {2.5f, 8}}};
@@ -74,7 +74,7 @@ class TwoPlayerRig {
                 build(s);
                 if (adjust_) adjust_(*this);
             },
-            kTwoPlayerBuildIndex);
+            kTwoPlayerScene);
         engine.frames(1, 0.0);  // every start hook has run, nothing has moved
     }
     ~TwoPlayerRig() {
