@@ -10,6 +10,7 @@
 #include "opponents/HelloScript_SP.h"
 #include "platform/app/Application.h"
 #include "platform/app/SettingsStore.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/draw/SpriteRenderer.h"
@@ -141,6 +142,15 @@ std::vector<nlohmann::json> dumpTree() {
         if (auto* label = o.getComponent<TextLabel>()) j["text"] = plainText(label->text);
         if (auto* button = o.getComponent<Button>())
             j["button"] = button->interactable && button->isActiveAndEnabled();
+        // What the object sounds: one entry per audio source, in component order.
+        nlohmann::json audio = nlohmann::json::array();
+        for (auto& c : o.components())
+            if (const auto* source = dynamic_cast<const AudioSource*>(c.get()))
+                audio.push_back({{"clip", source->clip},
+                                 {"playing", source->isPlaying()},
+                                 {"volume", source->volume},
+                                 {"pitch", source->pitch}});
+        if (!audio.empty()) j["audio"] = std::move(audio);
         out.push_back(std::move(j));
     });
     return out;

@@ -13,6 +13,7 @@
 #include "platform/app/Input.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/view/PhysicsOverlay.h"
 #include "two_player/HelloScript_MP.h"
 
 namespace korvalo {
@@ -252,6 +253,8 @@ void PauseMenuScript::SetLanguage() {
 void PauseMenuScript::setUpDeveloperMode() {
     const bool developer = settings::get(settings::cheatsEnabled) == kYes;
     if (dt) dt->setEnabled(developer);
+    // Developers see the trigger zones and colliders over the pitch.
+    setPhysicsOverlay(developer);
     showObjectOf(cheatInfo, developer);
     showObjectOf(timeCheatSlider, developer);
     showObjectOf(fpsBoolButton, developer);
