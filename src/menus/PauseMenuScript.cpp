@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/view/PhysicsOverlay.h"
+#include "two_player/HelloScript_MP.h"
 
 namespace korvalo {
 namespace {
@@ -58,9 +59,7 @@ void PauseMenuScript::onStart() {
     for (AudioSource* source : scene.findObjectsOfType<AudioSource>()) soundsources.emplace_back(source);
     // A match started without the main menu before it (a script, a test) plays at the default volume
     // rather than in silence.
-    soundVolumeValue = settings::getOrDefault(settings::soundVolume);
-    if (soundVolumeSlider) soundVolumeSlider->setValueWithoutNotify(soundVolumeValue);
-    applySoundVolume();
+    applyStoredSoundVolume();
 
     Player_Type_Control_Script::effectsAllowed = settings::getOrDefault(settings::effects) == "on";
     settings::createMatchSceneDefaults(sceneIndex == kSinglePlayerScene);
@@ -90,6 +89,9 @@ void PauseMenuScript::onStart() {
             ptcs->OpponentSwitch(progress::currentLevel());
             musicSourceDummy = ptcs->musicSource;
         }
+    } else if (helloScript_mp) {
+        musicSourceDummy = helloScript_mp->musicSource;
+        helloCanvas = helloScript_mp->HelloCanvas;
     }
 
     musicVolumeValue = settings::getOrDefault(settings::musicVolume);
@@ -117,6 +119,12 @@ void PauseMenuScript::applySoundVolume() {
         if (!source || source->object().tag == "music") continue;
         for (AudioSource* s : source->object().getComponents<AudioSource>()) s->volume = soundVolumeValue / 10;
     }
+}
+
+void PauseMenuScript::applyStoredSoundVolume() {
+    soundVolumeValue = settings::getOrDefault(settings::soundVolume);
+    if (soundVolumeSlider) soundVolumeSlider->setValueWithoutNotify(soundVolumeValue);
+    applySoundVolume();
 }
 
 void PauseMenuScript::AudioControl(const std::string& key) {
@@ -172,6 +180,7 @@ void PauseMenuScript::PauseMenuDialogueEnable() {
         pauseSource(ptcs->loopSoundSource);
         pauseSource(ptcs->musicSource);
     } else {
+        if (helloScript_mp) pauseSource(helloScript_mp->loopSoundSource);
         pauseSource(musicSourceDummy);
     }
 }
