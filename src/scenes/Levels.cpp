@@ -2,6 +2,7 @@
 
 #include "scenes/kit/Builders.h"
 #include "scenes/kit/DrawOrder.h"
+#include "scenes/kit/Hazards.h"
 
 namespace korvalo {
 namespace {
@@ -153,6 +154,7 @@ TemplateRef buildLevelProps(int level) {
         o.transform().setLocalPosition(prop.position);
         kit::addSprite(o, prop.picture, prop.size, kit::order::kProps);
     }
+    for (const kit::PropSpec& spec : kit::levelHazards(level)) kit::addProp(*props, spec);
     return props;
 }
 

@@ -1,16 +1,28 @@
-// Each level dresses the match with its own static props, which stand beside the pitch where the ball never
-// runs, are drawn under the figures, and stop nothing.
+// Each level dresses the match with its own static decoration, which stands beside the pitch where the ball
+// never runs, is drawn under the figures, and stops nothing. The props that answer the ball stand in play.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "match/MatchScene.h"
 #include "platform/core/Assets.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/physics/Physics.h"
+#include "scenery/Car_hit.h"
+#include "scenery/Generator.h"
+#include "scenery/NY_Lights.h"
+#include "scenery/SnowMan_Hit.h"
+#include "scenery/Thunder_Script.h"
+#include "scenery/Tongal_script.h"
+#include "scenery/Tornado.h"
+#include "scenery/Trash_hit_Cat.h"
+#include "scenery/TreeHit.h"
+#include "scenery/TriangleTrigger.h"
+#include "scenery/Yolka_Hit.h"
 
 namespace korvalo::test {
 namespace {
@@ -24,6 +36,14 @@ bool inPlay(Vec2 p) {
     const float t = (kit::kFunnelTop.x - x) / (kit::kFunnelTop.x - kit::kFunnelBottom.x);
     const float funnelY = kit::kFunnelTop.y + t * (kit::kFunnelBottom.y - kit::kFunnelTop.y);
     return p.y >= funnelY;
+}
+
+// A prop that answers the ball, moves or glows on its own.
+bool isHazard(const SceneObject& prop) {
+    return prop.getComponent<Car_hit>() || prop.getComponent<Trash_hit_Cat>() || prop.getComponent<TreeHit>() ||
+           prop.getComponent<TriangleTrigger>() || prop.getComponent<SnowMan_Hit>() || prop.getComponent<Yolka_Hit>() ||
+           prop.getComponent<NY_Lights>() || prop.getComponent<Tongal_script>() || prop.getComponent<Thunder_Script>() ||
+           prop.getComponent<Tornado>() || prop.getComponent<Generator>();
 }
 
 TEST(LevelProps, EveryLevelShowsItsOwnPropsBesideThePitchUnderTheFigures) {
@@ -40,7 +60,13 @@ TEST(LevelProps, EveryLevelShowsItsOwnPropsBesideThePitchUnderTheFigures) {
         for (auto* sprite : match.scene->find("PLAYERS")->getComponentsInChildren<SpriteRenderer>())
             lowestFigureOrder = std::min(lowestFigureOrder, sprite->sortingOrder);
 
-        auto sprites = props->getComponentsInChildren<SpriteRenderer>();
+        // The decoration: every prop without a behaviour of its own. It stops nothing.
+        std::vector<SpriteRenderer*> sprites;
+        for (const auto& prop : props->children()) {
+            if (isHazard(*prop)) continue;
+            EXPECT_TRUE(prop->getComponentsInChildren<Collider>(true).empty()) << label << " " << prop->name;
+            for (SpriteRenderer* sprite : prop->getComponentsInChildren<SpriteRenderer>()) sprites.push_back(sprite);
+        }
         ASSERT_GE(sprites.size(), 2u) << label;
         std::set<std::string> pictures;
         for (SpriteRenderer* sprite : sprites) {
@@ -60,7 +86,6 @@ TEST(LevelProps, EveryLevelShowsItsOwnPropsBesideThePitchUnderTheFigures) {
                     EXPECT_GE(corner.y, -10.0f) << what << " leaves the screen";
                 }
         }
-        EXPECT_TRUE(props->getComponentsInChildren<Collider>(true).empty()) << label << ": props are decoration";
         // Distinct at a glance: no picture of one level's props comes back on another level.
         for (const std::string& picture : pictures) EXPECT_TRUE(seen.insert(picture).second) << label << " " << picture;
     }
