@@ -18,6 +18,8 @@
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/draw/ParticleEmitter.h"
+#include "platform/draw/ScreenTint.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/draw/Window.h"
 #include "platform/ui/UiRect.h"
@@ -134,6 +136,74 @@ BENCHMARK(BM_DrawScene)
     ->Args({0, 0, 1, 0})
     ->Args({1, 1, 1, 1})
     ->Unit(benchmark::kMillisecond);
+
+// What the scenery's effects add to the match-like frame of BM_DrawScene (upright, no panel). range(0): 0
+// nothing (the baseline), 1 two dummies falling over (tilted about x, foreshortened anew every frame), 2 a
+// thunderstorm's tint over the whole pitch, 3 a bonfire and lights: three additive emitters of about 200
+// sparks, 4 all of them. Logic runs, so the sparks live and die and the dummies fall.
+void BM_DrawSceneryEffects(benchmark::State& state) {
+    const int effect = static_cast<int>(state.range(0));
+    auto window = openBenchWindow(false);
+    if (!window) {
+        state.SkipWithError("no window");
+        return;
+    }
+    engine().reset();
+    std::vector<Transform*> dummies;
+    engine().registerScene(kBenchScene, {"bench", [&](Scene& s) {
+        buildMatchLikeScene(s, false, false);
+        if (effect == 1 || effect == 4)
+            for (const float x : {-2.0f, 2.0f}) {
+                SceneObject& dummy = s.create("dummy");
+                dummy.transform().setLocalPosition({x, 3});
+                SpriteRenderer& body = dummy.addComponent<SpriteRenderer>();
+                body.picture = "player_body.svg";
+                body.size = {1.2f, 1.2f};
+                dummies.push_back(&dummy.transform());
+            }
+        if (effect == 2 || effect == 4) {
+            ScreenTint& tint = s.create("storm").addComponent<ScreenTint>();
+            tint.color = Color{0.05f, 0.05f, 0.15f, 0.45f};
+        }
+        if (effect == 3 || effect == 4)
+            for (const float x : {-3.0f, 0.0f, 3.0f}) {
+                SceneObject& fire = s.create("fire");
+                fire.transform().setLocalPosition({x, -6});
+                ParticleEmitter& sparks = fire.addComponent<ParticleEmitter>();
+                sparks.blendMode = BlendMode::Additive;
+                sparks.direction = 90;
+                sparks.spread = 40;
+                sparks.startSpeed = 2;
+                sparks.emissionRate = 60;
+                sparks.startLifetime = 1.1f;
+                sparks.startSize = 0.4f;
+                sparks.colorOverLifetime = {{0, Color{1, 0.8f, 0.3f, 1}}, {1, Color{1, 0.2f, 0, 0}}};
+            }
+    }, {}});
+    engine().loadSceneNow(kBenchScene);
+    PictureCache pictures;
+    Renderer& renderer = window->renderer();
+    SceneDrawer drawer(renderer, pictures);
+    const Camera camera;
+    engine().hooks().draw = [&](float interpolation) {
+        renderer.beginFrame(Color{0, 0, 0, 1});
+        drawer.draw(*engine().scene(), camera, interpolation);
+    };
+    engine().hooks().present = [&] { renderer.present(); };
+    int frame = 0;
+    const auto step = [&] {
+        // A fall over and up again in 18 steps of 5 degrees.
+        const float tilt = static_cast<float>(frame++ % 36) * 5.0f;
+        for (Transform* t : dummies) t->setLocalEulerAngles({tilt > 90 ? 180 - tilt : tilt, 0, 0});
+        engine().runFrame(1.0 / 60);
+    };
+    for (int i = 0; i < 60; ++i) step();
+    for (auto _ : state) step();
+    state.SetLabel(std::string(renderer.name()) + ", " + std::to_string(renderer.drawCount()) + " quads");
+    engine().hooks() = {};
+    engine().reset();
+}
+BENCHMARK(BM_DrawSceneryEffects)->ArgNames({"effect"})->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // Runs the scene that `build` makes with its logic and its drawing: `warmUp` frames first, with `prepare`
 // after the first of them, then one frame per iteration.

@@ -20,14 +20,16 @@ std::string usage() {
            "  (no options)        play in a window\n"
            "  --fullscreen        play full screen (F11 toggles)\n"
            "  --headless          no window, no sound device, simulated clock at 60 frames per second\n"
-           "  --script FILE       run a script of inputs and queries\n"
+           "  --script FILE       run a script of inputs and queries (at most 64 MiB)\n"
            "  --record FILE       write what the player does as a script that replays the same game\n"
            "                      (korvalo2 --headless --seed N --script FILE, with the same seed)\n"
            "  --autoplay          a bot works the flippers\n"
            "  --seed N            seed of the random generator\n"
-           "  --settings PATH     settings file (default: $XDG_CONFIG_HOME/korvalo2/settings.json)\n"
+           "  --settings PATH     settings file (default: $XDG_CONFIG_HOME/korvalo2/settings.json,\n"
+           "                      or ~/.config/korvalo2/settings.json)\n"
            "  --frames N          stop after N frames (a headless run without a script: 3600 unless given)\n"
            "  --screenshot FILE   at the end of the run (see --frames): write the last frame as PNG\n"
+           "                      (exit code 1 when it cannot be written whole)\n"
            "  --help, --version\n";
 }
 

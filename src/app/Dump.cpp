@@ -1,15 +1,11 @@
 #include "app/Dump.h"
 
-#include "game/Progress.h"
-#include "match/Flag_trigger.h"
-#include "match/GameEnded_SP.h"
-#include "match/SP_Script.h"
-#include "match/Timer_SP.h"
+#include "game/MatchHooks.h"
 #include "menus/MainMenuScript.h"
 #include "menus/PauseMenuScript.h"
-#include "opponents/HelloScript_SP.h"
 #include "platform/app/Application.h"
 #include "platform/app/SettingsStore.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/draw/SpriteRenderer.h"
@@ -50,34 +46,14 @@ nlohmann::json dumpState() {
     d["settings"] = settingsStore().toJson();
     d["opened"] = app().openedUrls();
     d["log"] = recentLogLines();
-    if (scene && scene->findObjectOfType<SP_Script>()) {
+    if (MatchHooks* match = scene ? scene->findSystem<MatchHooks>() : nullptr) {
         json ball = nullptr;
-        if (RigidBody* rb = SP_Script::ball.get()) {
+        if (RigidBody* rb = match->ball ? match->ball() : nullptr) {
             Vec2 p = rb->position(), v = rb->velocity();
             ball = {{"x", p.x}, {"y", p.y}, {"vx", v.x}, {"vy", v.y}, {"layer", rb->object().layer()}};
         }
         d["ball"] = ball;
-        json sp = {{"playerScore", SP_Script::playerScore},
-                   {"opponentsScore", SP_Script::opponentsScore},
-                   {"turboBall", SP_Script::turboBall},
-                   {"currentLevel", progress::currentLevel()},
-                   {"difLevel", PauseMenuScript::difLevel},
-                   {"flagCounter", Flag_trigger::flagCounter}};
-        json panels;
-        if (Button* button = scene->findObjectOfType<SP_Script>()->clickToContinueButton.get())
-            panels["continue"] = button->isActiveAndEnabled();
-        if (auto* timer = scene->findObjectOfType<Timer_SP>()) {
-            sp["timer"] = timer->timerText ? plainText(timer->timerText->text) : "";
-            sp["gameStarted"] = timer->gameStarted;
-        }
-        if (auto* end = scene->findObjectOfType<GameEnded_SP>()) {
-            sp["endMessage"] = end->endGMsg ? plainText(end->endGMsg->text) : "";
-            panels["endDialogue"] = shown(end->endGameDialogue);
-        }
-        if (auto* hello = scene->findObjectOfType<HelloScript_SP>())
-            panels["preMatch"] = shown(hello->HelloCanvas);
-        d["sp"] = sp;
-        d["panels"] = panels;
+        if (match->dump) match->dump(d);
     }
     // The match's menu.
     if (PauseMenuScript* pms = scene ? scene->findObjectOfType<PauseMenuScript>() : nullptr) {
@@ -141,6 +117,15 @@ std::vector<nlohmann::json> dumpTree() {
         if (auto* label = o.getComponent<TextLabel>()) j["text"] = plainText(label->text);
         if (auto* button = o.getComponent<Button>())
             j["button"] = button->interactable && button->isActiveAndEnabled();
+        // What the object sounds: one entry per audio source, in component order.
+        nlohmann::json audio = nlohmann::json::array();
+        for (auto& c : o.components())
+            if (const auto* source = dynamic_cast<const AudioSource*>(c.get()))
+                audio.push_back({{"clip", source->clip},
+                                 {"playing", source->isPlaying()},
+                                 {"volume", source->volume},
+                                 {"pitch", source->pitch}});
+        if (!audio.empty()) j["audio"] = std::move(audio);
         out.push_back(std::move(j));
     });
     return out;

@@ -13,6 +13,7 @@
 #include "platform/app/Input.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/view/PhysicsOverlay.h"
 
 namespace korvalo {
 namespace {
@@ -243,6 +244,8 @@ void PauseMenuScript::SetLanguage() {
 void PauseMenuScript::setUpDeveloperMode() {
     const bool developer = settings::get(settings::cheatsEnabled) == kYes;
     if (dt) dt->setEnabled(developer);
+    // Developers see the trigger zones and colliders over the pitch.
+    setPhysicsOverlay(developer);
     showObjectOf(cheatInfo, developer);
     showObjectOf(timeCheatSlider, developer);
     showObjectOf(fpsBoolButton, developer);

@@ -75,6 +75,23 @@ TEST(RunLoop, AScreenshotOrRecordingThatCannotBeWrittenFailsTheRun) {
     }
 }
 
+TEST(RunLoop, TheFirstFrameIsTimedFromTheGamesOwnStartEvenAfterAScriptsWork) {
+    // As ./play.sh does: the script builds (here it waits two seconds) and then becomes the game by exec.
+    test::TempDir dir;
+    const int pid = test::startProcess({"bash", "-c", "sleep 2; exec \"$0\" \"$@\"", KORVALO_BINARY, "--headless",
+                                        "--frames", "3", "--settings", dir.file("settings.json"), "--screenshot",
+                                        dir.file("shot.png")},
+                                       {}, "", dir.file("err.txt"));
+    ASSERT_EQ(test::waitProcess(pid), 0);
+    const std::string err = readFile(dir.file("err.txt"));
+    const std::string said = "scene 1: first frame presented ";
+    const std::size_t at = err.find(said);
+    ASSERT_NE(at, std::string::npos) << err;
+    const long ms = std::stol(err.substr(at + said.size()));
+    EXPECT_GE(ms, 0);
+    EXPECT_LT(ms, 2000) << "the two seconds before the game began are not the game's: " << err;
+}
+
 TEST(RunLoop, ATapOnTheFirstFrameOfAFreshSceneCountsLikeAnyOther) {
     test::TempDir dir;
     // A fast restart: the continue button waits on the scene's first frame.
@@ -147,7 +164,8 @@ TEST(RunLoop, ARecordingKeepsTypedQuotesAndHashesAPressAtAButtonsEdgeAndAFocusLo
     ASSERT_EQ(original[0]["panels"]["pause"], true);
 
     std::string script = readFile(dir.file("match.script"));
-    for (const char* line : {"\ntype \"a\\\\b \\\"c\\\" #d\"\n", "\ntype \"#1\"\n", "\npress 0 959.996094 1529.99609\n", "\napp-pause\n"})
+    for (const char* line : {"\ntype \"a\\\\b \\\"c\\\" #d\"\n", "\ntype \"#1\"\n",
+                             "\npress 0 959.996094 1529.99609\n", "\napp-pause\n"})
         EXPECT_NE(script.find(line), std::string::npos) << line << " in\n" << script;
     const std::size_t quit = script.rfind("quit\n");
     ASSERT_NE(quit, std::string::npos) << script;

@@ -116,6 +116,23 @@ TEST(Application, SpawnPassesTheUrlAsOneArgumentWithoutAShell) {
     EXPECT_EQ(loggedErrorCount(), 1);
 }
 
+TEST(Application, ALinkThatCannotOpenForWantOfXdgOpenSaysWhatIsMissing) {
+    std::string pattern = (fs::temp_directory_path() / "korvalo-path-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", pattern.c_str(), 1);  // an empty folder: no xdg-open anywhere
+    Application application;
+    clearLogRing();
+    application.openUrl("https://example.org/page");
+    setenv("PATH", savedPath.c_str(), 1);
+    fs::remove_all(pattern);
+    ASSERT_EQ(loggedErrorCount(), 1);
+    EXPECT_NE(recentLogLines().back().find("cannot open https://example.org/page: xdg-open is not installed (it "
+                                           "comes with the package xdg-utils)"),
+              std::string::npos)
+        << recentLogLines().back();
+}
+
 TEST(Application, EngineVersionNamesTheLibrariesTheBackEndsRunOn) {
     EXPECT_TRUE(std::regex_match(Application().engineVersion(), std::regex(R"(\d+\.\d+)")));
     Backends backends;

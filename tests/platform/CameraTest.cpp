@@ -1,8 +1,14 @@
-// The letterboxed portrait view and the mappings between world, canvas and window pixels.
+// The letterboxed portrait view, the mappings between world, canvas and window pixels, and the scene camera
+// that components shake and flash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/draw/Camera.h"
+#include "platform/draw/SceneCamera.h"
 #include "platform/draw/Window.h"
+#include "support/HeadlessEngine.h"
 
 using namespace korvalo;
 
@@ -101,4 +107,74 @@ TEST(Camera, DefaultWindowIsPortraitAndFitsTheDisplay) {
         EXPECT_LE(w, std::max(c.usableWidth, 9));
         EXPECT_LE(h, std::max(c.usableHeight, 16));
     }
+}
+
+namespace {
+
+// An empty running scene and its camera.
+struct CameraRun {
+    test::HeadlessEngine engine;
+    SceneCamera* camera = nullptr;
+    CameraRun() {
+        engine.load([](Scene&) {});
+        camera = sceneCamera();
+    }
+};
+
+}  // namespace
+
+TEST(SceneCamera, AShakeStaysWithinItsAmplitudeDiesAwayAndGoesOnWhileTheMatchIsFrozen) {
+    CameraRun run;
+    ASSERT_NE(run.camera, nullptr);
+    run.camera->camera.centre = {0, 1};
+    run.engine.time().timeScale = 0;  // a goal's freeze: the shake runs on real time
+    run.camera->shake(0.2f, 0.5f);
+    float furthest = 0;
+    float late = 0;
+    for (int frame = 1; frame <= 29; ++frame) {
+        run.engine.frames(1);
+        const Vec2 off = run.camera->view().centre - Vec2{0, 1};
+        furthest = std::max(furthest, std::max(std::fabs(off.x), std::fabs(off.y)));
+        if (frame >= 25) late = std::max(late, std::max(std::fabs(off.x), std::fabs(off.y)));
+        EXPECT_FLOAT_EQ(run.camera->view().height, 20) << "a shake moves the view, never zooms it";
+    }
+    EXPECT_GT(furthest, 0.1f) << "it shakes";
+    EXPECT_LE(furthest, 0.2f);
+    EXPECT_LT(late, 0.04f) << "near its end it has almost died away";
+    run.engine.frames(2);
+    EXPECT_EQ(run.camera->view().centre, (Vec2{0, 1})) << "after half a second the view is still";
+
+    // A weak knock does not cut a strong shake short; a stronger one takes over.
+    run.camera->shake(0.3f, 1);
+    run.engine.frames(1);
+    run.camera->shake(0.05f, 2);
+    run.engine.frames(60);
+    EXPECT_EQ(run.camera->view().centre, (Vec2{0, 1})) << "the strong shake ran its second and the weak one was dropped";
+    run.camera->shake(0, 1);
+    run.camera->shake(0.1f, -1);
+    EXPECT_EQ(run.camera->view().centre, (Vec2{0, 1})) << "no shake from nothing";
+}
+
+TEST(SceneCamera, AFlashFadesFromItsAlphaToNothingAndEachSceneStartsUnlit) {
+    CameraRun run;
+    run.camera->flash({1, 1, 0.9f, 0.8f}, 0.25f);
+    EXPECT_FLOAT_EQ(run.camera->flashColor().a, 0.8f);
+    EXPECT_FLOAT_EQ(run.camera->flashColor().b, 0.9f);
+    const struct {
+        int frames;  // run since the last row
+        float alpha;
+    } fade[] = {{3, 0.8f * 0.8f}, {6, 0.8f * 0.4f}, {6, 0}};
+    for (const auto& f : fade) {
+        run.engine.frames(f.frames);
+        EXPECT_NEAR(run.camera->flashColor().a, f.alpha, 1e-3) << f.frames;
+    }
+    run.camera->flash({1, 1, 1, 1}, 1);
+    run.camera->shake(0.2f, 1);
+    run.camera->settle();
+    EXPECT_EQ(run.camera->flashColor().a, 0);
+    EXPECT_EQ(run.camera->view().centre, (Vec2{0, 0}));
+
+    run.camera->flash({1, 1, 1, 1}, 5);
+    run.engine.load([](Scene&) {});
+    EXPECT_EQ(sceneCamera()->flashColor().a, 0) << "a new scene's camera";
 }

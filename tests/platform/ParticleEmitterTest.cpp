@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/draw/ParticleEmitter.h"
 #include "support/HeadlessEngine.h"
@@ -56,6 +57,44 @@ TEST(ParticleEmitter, SparksOfALocalEmitterMoveWithIt) {
     const Particle& first = emitter->particles().front();
     EXPECT_NEAR(emitter->worldPosition(first).x, 3, 1e-4f);
     EXPECT_NEAR(emitter->worldPosition(first).y, 1, 1e-4f);
+}
+
+TEST(ParticleEmitter, SparksFlyWithinTheSpreadAboutTheDirectionTurnedWithTheEmitter) {
+    const struct {
+        const char* what;
+        float direction, spread, emitterTurn;
+        float low, high;  // the range every spark's heading must lie in, degrees
+    } cases[] = {
+        {"fire rising in a 40 degree cone", 90, 40, 0, 70, 110},
+        {"a jet straight along the direction", 0, 0, 0, -0.01f, 0.01f},
+        {"the cone turns with the emitter", 90, 20, 90, 170, 190},
+    };
+    for (const auto& c : cases) {
+        test::HeadlessEngine e;
+        ParticleEmitter* emitter = nullptr;
+        e.load([&](Scene& scene) {
+            SceneObject& o = scene.create("fire");
+            o.transform().setLocalEulerAngles({0, 0, c.emitterTurn});
+            emitter = &o.addComponent<ParticleEmitter>();
+            emitter->direction = c.direction;
+            emitter->spread = c.spread;
+            emitter->emissionRate = 600;
+            emitter->startLifetime = 5;
+        });
+        e.frames(10);
+        ASSERT_GT(emitter->particles().size(), 50u) << c.what;
+        float least = 1e9f, most = -1e9f;
+        for (const Particle& p : emitter->particles()) {
+            float heading = std::atan2(p.velocity.y, p.velocity.x) * kRadToDeg;
+            if (heading < c.low - 90) heading += 360;
+            least = std::min(least, heading), most = std::max(most, heading);
+        }
+        EXPECT_GE(least, c.low) << c.what;
+        EXPECT_LE(most, c.high) << c.what;
+        if (c.spread > 0) {
+            EXPECT_GT(most - least, 0.8f * c.spread) << c.what << ": the cone is filled, not one line";
+        }
+    }
 }
 
 }  // namespace

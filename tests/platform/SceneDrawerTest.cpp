@@ -12,6 +12,9 @@
 #include "platform/DrawTestFiles.h"
 #include "platform/core/Log.h"
 #include "platform/draw/ParticleEmitter.h"
+#include "platform/draw/SceneCamera.h"
+#include "platform/draw/ScreenTint.h"
+#include "platform/view/PhysicsOverlay.h"
 #include "platform/view/SceneDrawer.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/backend/headless/HeadlessWindow.h"
@@ -300,6 +303,37 @@ TEST_F(SceneDrawerTest, SpriteOptionsPlaceTurnMirrorTintAndTileThePicture) {
          },
          {18, 0},
          {255, 0, 0}},
+        {"a material scale of minus one runs the texture mirrored: blue on the left",
+         [](SpriteRenderer& r) { r.material.mainTextureScale = {-1, 1}; },
+         {-48, 0},
+         {0, 0, 255}},
+        {"a material scale of minus one: red on the right",
+         [](SpriteRenderer& r) { r.material.mainTextureScale = {-1, 1}; },
+         {48, 0},
+         {255, 0, 0}},
+        {"minus two repeats: red again just left of the middle",
+         [](SpriteRenderer& r) { r.material.mainTextureScale = {-2, 1}; },
+         {-18, 0},
+         {255, 0, 0}},
+        {"a negative material y scale draws upside down, never nothing",
+         [](SpriteRenderer& r) { r.material.mainTextureScale = {1, -1}; },
+         {-48, 0},
+         {255, 0, 0}},
+        {"a negative transform scale mirrors a scrolled texture",
+         [](SpriteRenderer& r) {
+             r.material.mainTextureOffset = {0.5f, 0};
+             r.transform().setLocalScale({-1, 1, 1});
+         },
+         {-48, 0},
+         {255, 0, 0}},
+        {"mirrored twice over is the scrolled texture again",
+         [](SpriteRenderer& r) {
+             r.material.mainTextureOffset = {0.5f, 0};
+             r.material.mainTextureScale = {-1, 1};
+             r.transform().setLocalScale({-1, 1, 1});
+         },
+         {-48, 0},
+         {0, 0, 255}},
         // A square picture in the 2:1 sprite keeps its aspect: a 96-pixel square in the middle.
         {"material texture replaces the picture",
          [this](SpriteRenderer& r) { r.material.mainTexture = square("green.svg", "#00ff00"); },
@@ -436,6 +470,136 @@ TEST_F(SceneDrawerTest, SortingOrderThenSceneOrderDecideWhatIsOnTop) {
         EXPECT_TRUE((firstOrder == 0 ? isGreen : isRed)(shot.pixel(250, 450)))
             << "first root order " << firstOrder;
     }
+}
+
+TEST_F(SceneDrawerTest, ATintCoversThePitchAboveLowerPicturesAndAdditivePicturesLightenWhatIsBelow) {
+    const std::string red = square("red.svg", "#ff0000"), blue = square("blue.svg", "#0000ff");
+    const std::string white = square("white.svg", "#ffffff");
+    // A blue square at (-2, 0), a red one at (2, 0) above the tint, the tint at order 5 over the grey clear.
+    load([&](Scene& s) {
+        sprite(s, "blue", blue, {-2, 0}, {2, 2});
+        sprite(s, "red", red, {2, 0}, {2, 2}).sortingOrder = 10;
+        ScreenTint& storm = s.create("storm").addComponent<ScreenTint>();
+        storm.color = Color{0, 0, 0, 0.5f};
+        storm.sortingOrder = 5;
+        SceneObject& score = s.create("score");
+        place(score, {0, 0, 200, 100});
+        score.addComponent<UiImage>().color = Color{0, 1, 0, 1};
+    });
+    Image shot = frame();
+    expectNear(rgbAt(shot, {270 - 96, 480}), {0, 0, 128}, 2, "the pitch's picture under the tint is darkened");
+    expectNear(rgbAt(shot, {270, 800}), {20, 20, 20}, 2, "the clear grey too");
+    expectNear(rgbAt(shot, {270 + 96, 480}), {255, 0, 0}, 2, "a picture above the tint stays lit");
+    expectNear(rgbAt(shot, {50, 25}), {0, 255, 0}, 2, "the UI is above every tint");
+    ScreenTint* storm = engineFixture.scene().find("storm")->getComponent<ScreenTint>();
+    storm->color = Color{1, 1, 1, 1};  // a flash
+    expectNear(rgbAt(frame(), {270, 800}), {255, 255, 255}, 0, "a full flash");
+    storm->color.a = 0;
+    expectNear(rgbAt(frame(), {270, 800}), kGrey, 0, "a spent tint draws nothing");
+
+    // Additive: red over blue gives magenta, over the grey it lightens it, at half strength half as much.
+    const struct {
+        const char* what;
+        float alpha;
+        Vec2 probe;
+        Rgb expected;
+    } cases[] = {
+        {"over blue", 1, {270 - 24, 480}, {255, 0, 255}},
+        {"over grey", 1, {270 + 24, 480}, {255, 40, 40}},
+        {"half strength over grey", 0.5f, {270 + 24, 480}, {168, 40, 40}},
+    };
+    for (const auto& c : cases) {
+        load([&](Scene& s) {
+            sprite(s, "blue", blue, {-1, 0}, {2, 2});
+            SpriteRenderer& glow = sprite(s, "glow", red, {0, 0}, {2, 2});
+            glow.blendMode = BlendMode::Additive;
+            glow.color.a = c.alpha;
+            glow.sortingOrder = 1;
+        });
+        expectNear(rgbAt(frame(), c.probe), c.expected, 3, c.what);
+    }
+    // Additive sparks: a red spark over the blue square.
+    load([&](Scene& s) {
+        sprite(s, "blue", blue, {0, 0}, {2, 2});
+        ParticleEmitter& sparks = s.create("sparks").addComponent<ParticleEmitter>();
+        sparks.texture = white;
+        sparks.blendMode = BlendMode::Additive;
+        sparks.startSpeed = 0;
+        sparks.startSize = sparks.endSize = 1;
+        sparks.startLifetime = 10;
+        sparks.colorOverLifetime = {{0, Color{1, 0, 0, 1}}, {1, Color{1, 0, 0, 1}}};
+    });
+    engineFixture.frames(3);
+    expectNear(rgbAt(frame(), {270, 480}), {255, 0, 255}, 3, "an additive spark");
+}
+
+TEST_F(SceneDrawerTest, ASceneCameraMovedShakenOrFlashedByAComponentIsWhatTheFrameShows) {
+    const std::string red = square("red.svg", "#ff0000");
+    load([&](Scene& s) {
+        sprite(s, "ball", red, {0, 0}, {1, 1});
+        SceneObject& score = s.create("score");
+        place(score, {0, 0, 200, 100});
+        score.addComponent<UiImage>().color = Color{0, 0, 1, 1};
+    });
+    EXPECT_NEAR(find(frame(), isRed).centre().x, 270, 1) << "no scene camera yet: the default view";
+    SceneCamera* camera = sceneCamera();
+    camera->camera.centre = {1, 0};
+    EXPECT_NEAR(find(frame(), isRed).centre().x, 270 - 48, 1) << "the scene's camera looks further right";
+
+    camera->shake(0.5f, 1);
+    engineFixture.frames(3);
+    const Vec2 shaken = camera->view().centre;
+    ASSERT_GT((shaken - Vec2{1, 0}).length(), 0.05f);
+    const Found moved = find(frame(), isRed);
+    EXPECT_NEAR(moved.centre().x, 270 + (0 - shaken.x) * 48, 1) << "the world's picture shakes";
+    EXPECT_NEAR(moved.centre().y, 480 + (shaken.y - 0) * 48, 1);
+    camera->settle();
+
+    camera->flash({1, 1, 1, 0.5f}, 1);
+    const Image lit = frame();
+    expectNear(rgbAt(lit, {270 - 48, 480}), {255, 128, 128}, 3, "the flash lights the pitch's pictures");
+    expectNear(rgbAt(lit, {50, 25}), {0, 0, 255}, 0, "and leaves the UI as it is");
+}
+
+TEST_F(SceneDrawerTest, ThePhysicsOverlayOutlinesTriggerZonesAndCollidersOnlyWhileSwitchedOn) {
+    const auto yellow = [](const std::uint8_t* p) { return p[0] > 230 && p[1] > 190 && p[2] < 60; };
+    const auto cyan = [](const std::uint8_t* p) { return p[0] < 80 && p[1] > 200 && p[2] > 230; };
+    load([&](Scene& s) {
+        // A goal's trigger zone, 4 x 1 units at (0, 5), on an object turned a quarter: 1 wide, 4 high.
+        SceneObject& goal = s.create("goal");
+        goal.transform().setLocalPosition({0, 5});
+        goal.transform().setLocalEulerAngles({0, 0, 90});
+        BoxCollider& zone = goal.addComponent<BoxCollider>();
+        zone.size = {4, 1};
+        zone.isTrigger = true;
+        // A ball with a body, radius 0.5 scaled twice: 1 unit round (-2, -3).
+        SceneObject& ball = s.create("ball");
+        ball.transform().setLocalPosition({-2, -3});
+        ball.transform().setLocalScale({2, 2, 1});
+        ball.addComponent<RigidBody>().gravityScale = 0;
+        ball.addComponent<CircleCollider>();
+        SceneObject& off = s.create("off");
+        off.addComponent<BoxCollider>().setEnabled(false);
+    });
+    engineFixture.frames(1);
+    Image shot = frame();
+    EXPECT_EQ(find(shot, yellow).count + find(shot, cyan).count, 0) << "off by default";
+
+    setPhysicsOverlay(true);
+    shot = frame();
+    setPhysicsOverlay(false);
+    const Found zone = find(shot, yellow), ball = find(shot, cyan);
+    // The zone's outline: x 270 +- 24, y 480 - 240 +- 96.
+    EXPECT_NEAR(zone.left, 270 - 24, 2);
+    EXPECT_NEAR(zone.right, 270 + 24, 2);
+    EXPECT_NEAR(zone.top, 240 - 96, 2);
+    EXPECT_NEAR(zone.bottom, 240 + 96, 2);
+    expectNear(rgbAt(shot, {270, 240}), kGrey, 0, "an outline, not a filled zone");
+    EXPECT_NEAR(ball.centre().x, 270 - 96, 2);
+    EXPECT_NEAR(ball.centre().y, 480 + 144, 2);
+    EXPECT_NEAR(ball.right - ball.left, 96, 4) << "the scaled radius";
+    EXPECT_EQ(find(shot, cyan, 200, 400, 340, 560).count, 0) << "the disabled collider draws nothing";
+    EXPECT_EQ(find(frame(), yellow).count, 0) << "switched off again";
 }
 
 TEST_F(SceneDrawerTest, ParticlesAreTintedByLifetimeAndShrink) {

@@ -1,7 +1,8 @@
-// The `tree` query: what scripts and tests read of each object (its tilt, where turned UI shows).
+// The `tree` query: what scripts and tests read of each object (its tilt, where turned UI shows, what it sounds).
 #include <gtest/gtest.h>
 
 #include "app/Dump.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/UiRect.h"
 #include "support/HeadlessEngine.h"
@@ -52,4 +53,34 @@ TEST(SceneTree, AUiObjectTurnedWithItsParentIsReportedWhereItShows) {
     EXPECT_FLOAT_EQ(label["x"].get<float>(), 540 + 200);
     EXPECT_FLOAT_EQ(label["y"].get<float>(), 960 - 700);
     EXPECT_FLOAT_EQ(label["rect"][1].get<float>(), 960 + 700 - 50) << "the rectangle as laid out";
+}
+
+TEST(SceneTree, ReportsEachAudioSourceOfAnObjectWithItsClipAndWhetherItPlays) {
+    test::HeadlessEngine engineFixture;
+    AudioSource* siren = nullptr;
+    engineFixture.load([&](Scene& s) {
+        SceneObject& car = s.create("car");
+        siren = &car.addComponent<AudioSource>();
+        siren->clip = "flipper_up";
+        siren->loop = true;
+        siren->volume = 0.5f;
+        AudioSource& horn = car.addComponent<AudioSource>();
+        horn.clip = "ambient_level1";
+        horn.pitch = 1.5f;
+        s.create("silent");
+    });
+    siren->play();
+    engineFixture.frames(1);
+    const nlohmann::json car = lineOf("car");
+    ASSERT_EQ(car["audio"].size(), 2u);
+    EXPECT_EQ(car["audio"][0]["clip"], "flipper_up");
+    EXPECT_EQ(car["audio"][0]["playing"], true);
+    EXPECT_FLOAT_EQ(car["audio"][0]["volume"].get<float>(), 0.5f);
+    EXPECT_EQ(car["audio"][1]["clip"], "ambient_level1");
+    EXPECT_EQ(car["audio"][1]["playing"], false);
+    EXPECT_FLOAT_EQ(car["audio"][1]["pitch"].get<float>(), 1.5f);
+    EXPECT_FALSE(lineOf("silent").contains("audio"));
+
+    siren->stop();
+    EXPECT_EQ(lineOf("car")["audio"][0]["playing"], false) << "a stopped siren is no longer heard";
 }

@@ -411,12 +411,12 @@ TEST(SettingsStorePath, FollowsXdgConfigHome) {
     const struct passwd* user = getpwuid(getuid());
     ASSERT_NE(user, nullptr);
     const std::string expected = std::string(user->pw_dir) + "/.config/korvalo2/settings.json";
-    for (bool unset : {true, false}) {
-        SCOPED_TRACE(unset ? "HOME unset" : "HOME empty");
-        if (unset)
-            unsetenv("HOME");
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        SCOPED_TRACE(home ? home : "HOME unset");
+        if (home)
+            setenv("HOME", home, 1);
         else
-            setenv("HOME", "", 1);
+            unsetenv("HOME");
         clearLogRing();
         EXPECT_EQ(SettingsStore::defaultPath(), expected);
         ASSERT_FALSE(recentLogLines().empty());

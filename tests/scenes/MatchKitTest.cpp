@@ -109,12 +109,7 @@ TEST(MatchKit, TheWallsLetABallOutByEveryDrainAndHoldItInANet) {
 
 TEST(MatchKit, EachTouchQuarterTakesItsOwnFinger) {
     test::HeadlessEngine e;
-    input().clear();
-    uiInput().reset();
-    engine().hooks().pollInput = [] {
-        input().beginFrame();
-        if (Scene* scene = engine().scene()) uiInput().dispatch(*scene, input());
-    };
+    test::dispatchQueuedInput();
     std::vector<std::string> events;
     e.load([&](Scene& scene) {
         SceneObject& canvas = scene.create("Canvas");

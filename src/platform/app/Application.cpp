@@ -32,16 +32,33 @@ std::string schemeOf(const std::string& url) {
     return scheme;
 }
 
+// Starts argv[0] from PATH without a shell; 0, or the reason it could not start.
+int spawnOnPath(const std::vector<std::string>& argv, pid_t& pid) {
+    if (argv.empty()) return EINVAL;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    return ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+}
+
 // Starts the program and reaps it on a thread of its own, so that no zombie is left and a failure is logged.
 bool launchDetached(const std::vector<std::string>& argv) {
-    pid_t pid = spawnProcess(argv);
-    if (pid < 0) return false;
+    pid_t pid = -1;
+    if (int error = spawnOnPath(argv, pid)) {
+        // A desktop without xdg-open (a bare X server, a kiosk) cannot open links at all: the line says what
+        // is missing.
+        logError("open URL: cannot open " + argv.back() + ": " +
+                 (error == ENOENT ? argv[0] + " is not installed (it comes with the package xdg-utils)"
+                                  : argv[0] + " could not start (" + std::strerror(error) + ")"));
+        return false;
+    }
     std::thread([pid, program = argv[0]] {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
         if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-            logError("open URL: " + program + " exited with status " + std::to_string(WEXITSTATUS(status)));
+            logError("open URL: " + program + " exited with status " + std::to_string(WEXITSTATUS(status)) +
+                     (WEXITSTATUS(status) == 3 ? " (no program to open the link was found)" : ""));
     }).detach();
     return true;
 }
@@ -49,14 +66,10 @@ bool launchDetached(const std::vector<std::string>& argv) {
 }  // namespace
 
 pid_t spawnProcess(const std::vector<std::string>& argv) {
-    if (argv.empty()) return -1;
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
     pid_t pid = -1;
-    int error = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
-    if (error != 0) {
-        logError("cannot start " + argv[0] + " (" + std::strerror(error) + ")");
+    if (int error = spawnOnPath(argv, pid)) {
+        logError("cannot start " + (argv.empty() ? std::string("nothing") : argv[0]) + " (" +
+                 std::strerror(error) + ")");
         return -1;
     }
     return pid;

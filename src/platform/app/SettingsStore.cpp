@@ -494,16 +494,17 @@ std::string SettingsStore::defaultPath() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && xdg[0] == '/') return (fs::path(xdg) / "korvalo2" / "settings.json").string();
     const char* home = std::getenv("HOME");
-    if (home && home[0]) return (fs::path(home) / ".config" / "korvalo2" / "settings.json").string();
-    // Without a home the settings would land in whatever folder the game was started from.
+    if (home && home[0] == '/') return (fs::path(home) / ".config" / "korvalo2" / "settings.json").string();
+    // Without a home, or with a relative one, the settings would land in whatever folder the game was started
+    // from.
     const std::string fromDatabase = homeFromPasswordDatabase();
     if (fromDatabase.empty()) {
-        logError("settings: HOME is not set and the user has no home folder; the settings are not kept "
-                 "(korvalo2 --settings PATH keeps them in PATH)");
+        logError("settings: HOME is not an absolute folder and the user has no home folder; the settings are "
+                 "not kept (korvalo2 --settings PATH keeps them in PATH)");
         return "";
     }
     const std::string path = (fs::path(fromDatabase) / ".config" / "korvalo2" / "settings.json").string();
-    logInfo("settings: HOME is not set; the settings are kept in " + path);
+    logInfo("settings: HOME is not set to an absolute folder; the settings are kept in " + path);
     return path;
 }
 

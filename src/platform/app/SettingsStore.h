@@ -55,9 +55,9 @@ class SettingsStore {
     nlohmann::json toJson() const;
 
     // $XDG_CONFIG_HOME/korvalo2/settings.json, or ~/.config/korvalo2/settings.json when that is unset or
-    // relative. Without $HOME, the home folder comes from the password database (an information line says
-    // where the settings are); with none there either, one error line says so and the result is empty,
-    // which open() takes as a store kept in memory only.
+    // relative. Without an absolute $HOME, the home folder comes from the password database (an information
+    // line says where the settings are); with none there either, one error line says so and the result is
+    // empty, which open() takes as a store kept in memory only.
     static std::string defaultPath();
 
     // Test hook: when set, save() writes and syncs the temporary file, then stops short of the rename, as a

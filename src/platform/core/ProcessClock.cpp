@@ -1,30 +1,64 @@
 #include "platform/core/ProcessClock.h"
 
+#include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
-#include <string>
+#include <cstdlib>
+#include <cstring>
 
 namespace korvalo {
+namespace {
+
+double bootSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Taken when the program's own code first runs: after the loader has mapped and linked the libraries,
+// before any of their constructors. Only system calls are safe this early, so the stat line is read raw
+// and parsed later.
+double gFirstCode = 0;
+char gStat[1024];
+
+void stampFirstCode() {
+    gFirstCode = bootSeconds();
+    const int fd = ::open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    const ssize_t n = ::read(fd, gStat, sizeof gStat - 1);
+    gStat[n > 0 ? n : 0] = '\0';
+    ::close(fd);
+}
+
+// Run by the loader before every other initialiser of the program.
+__attribute__((section(".preinit_array"), used)) void (*const kStampFirstCode)() = stampFirstCode;
+
+// A field of the stat line (3 is the state), counted after the command name, which may hold anything.
+unsigned long long statField(int wanted) {
+    const char* p = std::strrchr(gStat, ')');
+    if (!p) return 0;
+    ++p;
+    for (int field = 3; field < wanted && *p; ++field) {
+        while (*p == ' ') ++p;
+        while (*p && *p != ' ') ++p;
+    }
+    return std::strtoull(p, nullptr, 10);
+}
+
+}  // namespace
 
 long millisecondsSinceStart() {
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    std::size_t close = text.rfind(')');
-    if (close == std::string::npos || close + 2 >= text.size()) return -1;
-    // Field 22 of the process's stat line is its start in clock ticks after boot.
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long startTicks = 0;
-    for (int i = 3; i <= 22 && fields >> field; ++i)
-        if (i == 22) startTicks = std::stoull(field);
-    std::ifstream uptimeFile("/proc/uptime");
-    double uptime = 0;
-    if (!(uptimeFile >> uptime) || startTicks == 0) return -1;
-    double started = static_cast<double>(startTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    return static_cast<long>((uptime - started) * 1000);
+    if (gFirstCode == 0 || gStat[0] == '\0') return -1;
+    const unsigned long long startTicks = statField(22);  // the process's start, in clock ticks after boot
+    const unsigned long long childFaults = statField(11);  // page faults of children it waited for
+    if (startTicks == 0) return -1;
+    // The kernel records when the process began, not when it began to run this program: a script that
+    // ends in `exec korvalo2` (./play.sh, after the build) is the same process. A process that waited for
+    // other programs before it ran the game was such a launcher, and its start is the game's first code.
+    double start = static_cast<double>(startTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    if (childFaults > 0) start = gFirstCode;
+    return static_cast<long>((bootSeconds() - start) * 1000);
 }
 
 }  // namespace korvalo

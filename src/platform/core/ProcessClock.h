@@ -1,6 +1,8 @@
 #pragma once
-// How long the process has been running, from the kernel's record of its start (10 ms steps): start-up is
-// measured from before main(), including loading the shared libraries.
+// How long the game has been running, from the kernel's record of the process's start (10 ms steps): start-up
+// is measured from before main(), including loading the shared libraries. When the process ran other programs
+// before it became the game (a script's `exec`), from the game's first code instead, which leaves out the
+// loading of the libraries.
 
 namespace korvalo {
 

@@ -1,5 +1,6 @@
 #include "platform/draw/ParticleEmitter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -58,9 +59,13 @@ void ParticleEmitter::onFrame() {
     int made = 0;
     // Sparks draw from their own generator so that effects never shift the match's random draws.
     static Random rng(0x5eed);
+    // The cone turns with the emitter: a torch held sideways throws its sparks sideways.
+    const float aim = spread >= 360 ? 0.0f : direction + transform().rotationZ();
     while (emitDebt_ >= 1 && static_cast<int>(particles_.size()) < maxParticles) {
         emitDebt_ -= 1;
-        float angle = rng.range(0.0f, 6.2831853f);
+        // Within the cone about the direction; a full spread keeps the draws of a spark flying every way.
+        const float angle = spread >= 360 ? rng.range(0.0f, 6.2831853f)
+                                          : (aim + rng.range(-0.5f, 0.5f) * std::max(spread, 0.0f)) * kDegToRad;
         float speed = startSpeed * rng.range(0.5f, 1.0f);
         float along = count > 0 ? static_cast<float>(++made) / static_cast<float>(count) : 1.0f;
         particles_.push_back({lerp(lastOrigin_, origin, along), {std::cos(angle) * speed, std::sin(angle) * speed},

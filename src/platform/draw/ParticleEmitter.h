@@ -1,12 +1,15 @@
 #pragma once
-// A simple particle emitter: particles born at the object's place at `emissionRate` per second, flying with a
-// random direction and speed, tinted by the colour-over-lifetime gradient and faded out at the end of life.
+// A simple particle emitter: particles born at the object's place at `emissionRate` per second, flying off
+// within `spread` degrees of `direction` (every way by default) at a random speed, tinted by the
+// colour-over-lifetime gradient and faded out at the end of life. Fire rises with direction 90 and a narrow
+// spread; lights sparkle drawn additively.
 
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Types.h"
+#include "platform/draw/BlendMode.h"
 
 namespace korvalo {
 
@@ -28,13 +31,16 @@ class ParticleEmitter : public Component {
     std::string texture = "spark.svg";  // picture under assets/art
     float emissionRate = 30;            // particles per second while playing
     float startLifetime = 0.5f;         // seconds
-    float startSpeed = 0.5f;            // units per second, random direction
+    float startSpeed = 0.5f;            // units per second, half to all of it
+    float direction = 90;               // degrees counter-clockwise from the emitter's +x; 90 is up
+    float spread = 360;                 // degrees: the width of the cone about `direction`; 360 every way
     float startSize = 0.3f;             // world units
     float endSize = 0.1f;
     bool worldSpace = true;             // particles stay where they were born when the object moves
     bool playOnStart = true;
     int maxParticles = 200;
     int sortingOrder = 0;
+    BlendMode blendMode = BlendMode::Alpha;  // Additive: sparks that glow over what is below
     std::vector<GradientKey> colorOverLifetime{{0, Color{1, 1, 1, 1}}, {1, Color{1, 1, 1, 0}}};
 
     void play();

@@ -38,7 +38,8 @@ bool writePng(const std::string& path, const Image& image, std::string* error) {
     // Encoded in memory and written with every write checked: stb's own file writer reports success on a
     // full disk and leaves a cut-off picture behind.
     int size = 0;
-    unsigned char* png = stbi_write_png_to_mem(image.rgba.data(), image.width * 4, image.width, image.height, 4, &size);
+    unsigned char* png =
+        stbi_write_png_to_mem(image.rgba.data(), image.width * 4, image.width, image.height, 4, &size);
     if (!png) return fail("could not be encoded");
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {

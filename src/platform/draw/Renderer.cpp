@@ -130,19 +130,36 @@ void Renderer::drawTexture(const TextureDraw& draw) {
 
 void Renderer::drawTiled(const TiledDraw& draw) {
     const TextureSlot* slot = slotOf(draw.texture);
-    if (!slot || !(draw.size.x > 0) || !(draw.size.y > 0) || !(draw.scale.x > 0) || !(draw.scale.y > 0))
+    if (!slot || !(draw.size.x > 0) || !(draw.size.y > 0) || !(draw.scale.x != 0) || !(draw.scale.y != 0))
         return;
-    const auto repeats = [](float scale) { return std::min(scale, static_cast<float>(kMaxTileRepeats)); };
-    const TileSpans across = tileSpans(draw.offset.x, repeats(draw.scale.x));
-    const TileSpans up = tileSpans(draw.offset.y, repeats(draw.scale.y));
+    // A texture running backwards is the same tiling running forwards from the far end, mirrored: at fraction
+    // f the texture shows at offset - f k, which is (offset - k) + (1 - f) k.
+    bool mirrorX = draw.flipX, mirrorY = draw.flipY;
+    Vec2 offset = draw.offset, scale = draw.scale;
+    if (scale.x < 0) {
+        scale.x = -scale.x;
+        offset.x -= scale.x;
+        mirrorX = !mirrorX;
+    }
+    if (scale.y < 0) {
+        scale.y = -scale.y;
+        offset.y -= scale.y;
+        mirrorY = !mirrorY;
+    }
+    const auto repeats = [](float s) { return std::min(s, static_cast<float>(kMaxTileRepeats)); };
+    const TileSpans across = tileSpans(offset.x, repeats(scale.x));
+    const TileSpans up = tileSpans(offset.y, repeats(scale.y));
     const float turn = draw.angle * kDegToRad;
     const float c = std::cos(turn), s = std::sin(turn);
     const int tw = slot->size.width, th = slot->size.height;
 
     TextureDraw piece;
     piece.texture = draw.texture;
-    piece.angle = draw.angle;
+    // Upside down is mirrored left to right and turned half round.
+    piece.flipX = mirrorX != mirrorY;
+    piece.angle = draw.angle + (mirrorY ? 180.0f : 0.0f);
     piece.tint = draw.tint;
+    piece.blend = draw.blend;
     for (const TileSpan& v : up) {
         // Texture rows run top to bottom while v runs bottom to top.
         const int rowTop = static_cast<int>(std::lround((1 - v.texTo) * th));
@@ -155,8 +172,10 @@ void Renderer::drawTiled(const TiledDraw& draw) {
             // The piece's centre relative to the quad's centre before turning, in pixels (y down); each piece
             // then turns about the quad's centre, which is the same as turning it about its own centre after
             // moving that centre round.
-            const float lx = ((u.from + u.to) * 0.5f - 0.5f) * draw.size.x;
-            const float ly = (0.5f - (v.from + v.to) * 0.5f) * draw.size.y;
+            float lx = ((u.from + u.to) * 0.5f - 0.5f) * draw.size.x;
+            float ly = (0.5f - (v.from + v.to) * 0.5f) * draw.size.y;
+            if (mirrorX) lx = -lx;
+            if (mirrorY) ly = -ly;
             piece.centre = {draw.centre.x + lx * c + ly * s, draw.centre.y - lx * s + ly * c};
             piece.size = {(u.to - u.from) * draw.size.x, (v.to - v.from) * draw.size.y};
             piece.source = TextureRect{colLeft, rowTop, colRight - colLeft, rowBottom - rowTop};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Types.h"
+#include "platform/draw/BlendMode.h"
 #include "platform/draw/Camera.h"
 #include "platform/core/Image.h"
 
@@ -38,11 +39,13 @@ struct TextureDraw {
     Color tint;       // multiplies the texture's colour; its alpha fades the quad
     bool flipX = false;  // mirrored left to right before turning (a sprite facing the other way)
     std::optional<TextureRect> source;  // texture pixels; the whole texture when empty
+    BlendMode blend = BlendMode::Alpha;
 };
 
 // A texture repeated across a quad, as a material with offset and scale shows it: a point at fraction (fx,
 // fy) of the quad (from its bottom-left corner, y up) shows the texture at (offset + f * scale) with
-// wrapping, where (0, 0) is the texture's bottom-left corner and 1 its width or height.
+// wrapping, where (0, 0) is the texture's bottom-left corner and 1 its width or height. A negative scale runs
+// the texture the other way (mirrored); the quad itself may be mirrored too before it turns.
 struct TiledDraw {
     TextureId texture;
     Vec2 centre;      // pixels
@@ -50,7 +53,10 @@ struct TiledDraw {
     float angle = 0;  // degrees counter-clockwise on screen, about the centre
     Color tint;
     Vec2 offset{0, 0};  // in texture repeats; (0.5, 0) starts halfway across the texture
-    Vec2 scale{1, 1};   // repeats across the quad; both must be positive, at most kMaxTileRepeats are drawn
+    Vec2 scale{1, 1};   // repeats across the quad; 0 draws nothing, at most kMaxTileRepeats are drawn
+    bool flipX = false;  // the whole quad mirrored left to right before turning
+    bool flipY = false;  // and upside down
+    BlendMode blend = BlendMode::Alpha;
 };
 
 constexpr int kMaxTileRepeats = 64;  // per axis; a larger scale is drawn as this many repeats

@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Types.h"
+#include "platform/draw/BlendMode.h"
 
 namespace korvalo {
 
@@ -13,7 +14,7 @@ namespace korvalo {
 struct Material {
     std::string mainTexture;  // picture path under assets/art, e.g. "ball_level1.svg"; empty: the sprite's own
     Vec2 mainTextureOffset;   // in texture widths, wrapping
-    Vec2 mainTextureScale{1, 1};
+    Vec2 mainTextureScale{1, 1};  // repeats across the sprite; negative runs the texture mirrored
 };
 
 class SpriteRenderer : public Component {
@@ -26,6 +27,7 @@ class SpriteRenderer : public Component {
     bool flipX = false;     // mirrored left to right
     int sortingOrder = 0;   // higher draws on top
     Material material;
+    BlendMode blendMode = BlendMode::Alpha;  // Additive: a glow that lightens what is below
 };
 
 }  // namespace korvalo

@@ -76,7 +76,7 @@ using UiDrawFunction = void (*)(DrawContext& context, const Component& component
 struct WorldDrawKind {
     int (*sortingOrder)(const Component&) = nullptr;  // null: 0
     bool (*visible)(const Component&) = nullptr;      // null: always
-    int rank = 0;                                     // sprites 0, particles 1
+    int rank = 0;                                     // sprites 0, particles 1, tints 2
     WorldDrawFunction draw = nullptr;
 };
 

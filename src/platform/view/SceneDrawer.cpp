@@ -8,8 +8,10 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/draw/SceneCamera.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/Widgets.h"
+#include "platform/view/PhysicsOverlay.h"
 
 namespace korvalo {
 namespace {
@@ -84,9 +86,12 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
     }
     ++frame_;
     prune();
-    camera_ = &camera;
+    // A scene whose components reached for its camera is drawn through it (a shake moves the world's picture).
+    const SceneCamera* sceneCamera = scene.findSystem<SceneCamera>();
+    view_ = sceneCamera ? sceneCamera->view() : camera;
+    camera_ = &view_;
     interpolation_ = std::clamp(interpolation, 0.0f, 1.0f);
-    pixelsPerUnit_ = renderer_.pixelsPerWorldUnit(camera);
+    pixelsPerUnit_ = renderer_.pixelsPerWorldUnit(view_);
 
     world_.clear();
     ui_.clear();
@@ -99,6 +104,9 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
         return a.sequence < b.sequence;
     });
     for (const WorldItem& item : world_) item.kind->draw(*this, *item.component, item.pose);
+    if (sceneCamera)
+        if (const Color flash = sceneCamera->flashColor(); flash.a > 0) renderer_.fillRect(renderer_.viewport(), flash);
+    if (physicsOverlay() && !prefetching_) drawPhysicsOverlay(*this, scene);
 
     std::sort(ui_.begin(), ui_.end(), [](const UiItem& a, const UiItem& b) {
         if (a.order != b.order) return a.order < b.order;

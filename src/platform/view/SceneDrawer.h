@@ -1,7 +1,7 @@
 #pragma once
 // Puts a running scene on screen through the draw function of each component's kind (DrawKinds.h), in this
 // order: the world's sprites and particles (by sorting order, then
-// scene order; at equal order sprites first), then the UI on the 1080 x 1920 canvas (by the largest sorting
+// scene order; at equal order sprites first), the scene camera's flash, then the UI on the 1080 x 1920 canvas (by the largest sorting
 // order of the object's UI rectangles up to the root, then scene order, as pointer input picks the topmost
 // widget). Only active objects and enabled components draw.
 //
@@ -46,7 +46,8 @@ class SceneDrawer final : public DrawContext {
     SceneDrawer& operator=(const SceneDrawer&) = delete;
 
     // Draws the scene into the frame the renderer has begun (after Renderer::beginFrame, before present).
-    // interpolation: 0..1 between the last two physics states (Time::interpolation()).
+    // interpolation: 0..1 between the last two physics states (Time::interpolation()). `camera` is the view
+    // of a scene that has no SceneCamera; one that has is drawn through that.
     void draw(Scene& scene, const Camera& camera, float interpolation);
 
     // Queues every picture the scene would draw now, at the size it would draw it, for the picture cache's
@@ -128,6 +129,7 @@ class SceneDrawer final : public DrawContext {
     PictureTextures pictureTextures_;
     std::vector<PictureCache::Request>* prefetching_ = nullptr;  // set while prefetch() walks the scene
     const Camera* camera_ = nullptr;
+    Camera view_;  // the camera this frame is drawn through
     float interpolation_ = 1;
     float pixelsPerUnit_ = 1;
     std::uint32_t frame_ = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/draw/ParticleEmitter.h"
+#include "platform/draw/ScreenTint.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/view/BuiltInDrawKinds.h"
 #include "platform/view/DrawKinds.h"
@@ -52,23 +53,28 @@ void drawSprite(DrawContext& dc, const Component& component, const Pose& pose) {
         draw.angle = angle;
         draw.tint = sprite.color;
         draw.flipX = sprite.flipX != mirrored;
+        draw.blend = sprite.blendMode;
         renderer.drawTexture(draw);
         return;
     }
-    // Each repeat of a tiled texture covers 1 / scale of the quad, so that is the size it is rasterised at.
-    // Tiles are not mirrored.
+    // Each repeat of a tiled texture covers 1 / scale of the quad, so that is the size it is rasterised at. A
+    // negative material scale runs the texture backwards (mirrored), as a negative transform scale mirrors
+    // the whole quad.
     const Vec2 repeats = material.mainTextureScale;
-    if (!(repeats.x > 0) || !(repeats.y > 0)) return;
+    if (!(repeats.x != 0) || !(repeats.y != 0)) return;
     const float maxRepeats = static_cast<float>(kMaxTileRepeats);
     TiledDraw draw;
-    draw.texture = dc.picture(&sprite, name, rasterSide(rasterX / std::min(repeats.x, maxRepeats)),
-                              rasterSide(rasterY / std::min(repeats.y, maxRepeats)));
+    draw.texture = dc.picture(&sprite, name, rasterSide(rasterX / std::min(std::fabs(repeats.x), maxRepeats)),
+                              rasterSide(rasterY / std::min(std::fabs(repeats.y), maxRepeats)));
     draw.centre = centre;
     draw.size = {width, height};
-    draw.angle = angle;
+    draw.angle = pose.angle;
     draw.tint = sprite.color;
     draw.offset = material.mainTextureOffset;
     draw.scale = repeats;
+    draw.flipX = sprite.flipX != (pose.scale.x < 0);
+    draw.flipY = pose.scale.y < 0;
+    draw.blend = sprite.blendMode;
     renderer.drawTiled(draw);
 }
 
@@ -87,6 +93,7 @@ void drawParticles(DrawContext& dc, const Component& component, const Pose&) {
     const PixelRect& view = renderer.viewport();
     TextureDraw draw;
     draw.texture = texture;
+    draw.blend = emitter.blendMode;
     for (const Particle& p : particles) {
         const float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
         draw.tint = emitter.colorAt(life);
@@ -100,6 +107,11 @@ void drawParticles(DrawContext& dc, const Component& component, const Pose&) {
     }
 }
 
+void drawTint(DrawContext& dc, const Component& component, const Pose&) {
+    Renderer& renderer = dc.renderer();
+    renderer.fillRect(renderer.viewport(), static_cast<const ScreenTint&>(component).color);
+}
+
 }  // namespace
 
 void registerWorldDrawKinds(DrawKinds& kinds) {
@@ -109,6 +121,9 @@ void registerWorldDrawKinds(DrawKinds& kinds) {
     kinds.addWorld<ParticleEmitter>(
         {[](const Component& c) { return static_cast<const ParticleEmitter&>(c).sortingOrder; }, nullptr, 1,
          drawParticles});
+    kinds.addWorld<ScreenTint>({[](const Component& c) { return static_cast<const ScreenTint&>(c).sortingOrder; },
+                                [](const Component& c) { return static_cast<const ScreenTint&>(c).color.a > 0; }, 2,
+                                drawTint});
 }
 
 }  // namespace korvalo
