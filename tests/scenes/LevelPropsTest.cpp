@@ -23,6 +23,7 @@
 #include "scenery/TreeHit.h"
 #include "scenery/TriangleTrigger.h"
 #include "scenery/Yolka_Hit.h"
+#include "scenes/Levels.h"
 
 namespace korvalo::test {
 namespace {
@@ -44,6 +45,15 @@ bool isHazard(const SceneObject& prop) {
            prop.getComponent<TriangleTrigger>() || prop.getComponent<SnowMan_Hit>() || prop.getComponent<Yolka_Hit>() ||
            prop.getComponent<NY_Lights>() || prop.getComponent<Tongal_script>() || prop.getComponent<Thunder_Script>() ||
            prop.getComponent<Tornado>() || prop.getComponent<Generator>();
+}
+
+// The pictures of the decoration among a props object's children.
+std::vector<SpriteRenderer*> decoration(const SceneObject& props) {
+    std::vector<SpriteRenderer*> out;
+    for (const auto& prop : props.children())
+        if (!isHazard(*prop))
+            for (SpriteRenderer* sprite : prop->getComponentsInChildren<SpriteRenderer>(true)) out.push_back(sprite);
+    return out;
 }
 
 TEST(LevelProps, EveryLevelShowsItsOwnPropsBesideThePitchUnderTheFigures) {
@@ -88,6 +98,29 @@ TEST(LevelProps, EveryLevelShowsItsOwnPropsBesideThePitchUnderTheFigures) {
         }
         // Distinct at a glance: no picture of one level's props comes back on another level.
         for (const std::string& picture : pictures) EXPECT_TRUE(seen.insert(picture).second) << label << " " << picture;
+    }
+}
+
+// The two-ended pitch drains at both ends: each level's props stand in all four corners, the top ones turned to
+// face the top player and as far out of play as the bottom ones.
+TEST(LevelProps, ATwoEndedPitchHasEachPropInTheCornersOfBothDrains) {
+    for (int level = 0; level < 6; ++level) {
+        const std::string label = "level " + std::to_string(level);
+        TemplateRef one = buildLevelProps(level);
+        TemplateRef both = buildLevelProps(level, true);
+        const auto bottoms = decoration(one->root());
+        ASSERT_EQ(decoration(both->root()).size(), 2 * bottoms.size()) << label;
+        for (SpriteRenderer* bottom : bottoms) {
+            const std::string name = bottom->object().name;
+            SceneObject* top = both->root().find(name + "Top");
+            ASSERT_NE(top, nullptr) << label << " " << name;
+            const Vec3 b = bottom->object().transform().position(), t = top->transform().position();
+            EXPECT_FLOAT_EQ(t.x, b.x) << label << " " << name;
+            EXPECT_FLOAT_EQ(t.y, -b.y) << label << " " << name;
+            EXPECT_FLOAT_EQ(top->transform().rotationZ(), 180) << label << " " << name;
+            EXPECT_FALSE(inPlay({t.x, -t.y})) << label << " " << name;
+            EXPECT_EQ(top->getComponent<SpriteRenderer>()->picture, bottom->picture) << label << " " << name;
+        }
     }
 }
 

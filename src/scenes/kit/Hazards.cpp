@@ -89,6 +89,7 @@ PropSpec palm(const char* name, float side) {
         animation.defaultClip = "sway";
         o.addComponent<TreeHit>();
     };
+    spec.besideTopGoal = true;
     return spec;
 }
 
@@ -112,6 +113,7 @@ PropSpec firTree() {
         addSprite(props.create("lights", &o), "fir_lights.svg", {1.4f, 1.4f}, order::kProps);
         o.addComponent<Yolka_Hit>();
     };
+    spec.besideTopGoal = true;
     return spec;
 }
 
@@ -189,6 +191,13 @@ const std::vector<PropSpec>& levelHazards(int level) {
     static const std::vector<PropSpec> none;
     if (level < 0 || level >= progress::kLevelCount) return none;
     return table()[static_cast<std::size_t>(level)];
+}
+
+std::vector<PropSpec> levelHazards(int level, bool twoEnded) {
+    std::vector<PropSpec> out;
+    for (const PropSpec& spec : levelHazards(level))
+        if (!twoEnded || !spec.besideTopGoal) out.push_back(spec);
+    return out;
 }
 
 SceneObject& addProp(Template& props, const PropSpec& spec) {

@@ -284,8 +284,13 @@ SpriteRenderer& buildDrainLight(Scene& scene, const std::string& name, End end) 
 LedBoard buildLedBoard(Scene& scene, SceneObject& canvas, const std::string& caption, End end,
                        const std::string& name) {
     SceneObject& board = scene.create(name, &canvas);
-    const float edge = end == End::Bottom ? 1.0f : 0.0f;
-    addRect(board, {0.5f, edge}, {0.5f, edge}, {0.5f, edge}, {0, 0}, {576, 96});
+    if (end == End::Bottom) {
+        addRect(board, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {576, 96});
+    } else {
+        // At the top edge, turned about its centre so that it reads the right way up from there.
+        addRect(board, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 48}, {576, 96});
+        board.transform().setRotationZ(180);
+    }
     board.addComponent<UiImage>().picture = "led_board.svg";
     auto scoreLabel = [&](const char* name, float left) -> TextLabel& {
         SceneObject& o = scene.create(name, &board);

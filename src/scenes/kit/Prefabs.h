@@ -118,8 +118,8 @@ TurboLights buildTurboLights(Scene& scene, End end, const std::string& leftName,
 // The strip lamp across the drain at `end`, lit after a ball went down it.
 SpriteRenderer& buildDrainLight(Scene& scene, const std::string& name, End end);
 
-// The LED board at the canvas edge of `end`: a score window at each end and, between them, a window in which
-// `caption` scrolls, lettered in the board's own LEDs.
+// The LED board at the canvas edge of `end` (turned half a turn at the top): a score window at each end and,
+// between them, a window in which `caption` scrolls, lettered in the board's own LEDs.
 struct LedBoard {
     TextLabel& playerScore;
     TextLabel& opponentScore;
