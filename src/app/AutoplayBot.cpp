@@ -2,16 +2,13 @@
 
 #include <cmath>
 
-#include "match/GameEnded_SP.h"
-#include "match/SP_Script.h"
 #include "menus/MainMenuScript.h"
 #include "menus/PauseMenuScript.h"
-#include "opponents/HelloScript_SP.h"
 #include "platform/app/Input.h"
+#include "platform/core/Canvas.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiRect.h"
-#include "scenes/kit/MatchPanels.h"
 
 namespace korvalo {
 namespace {
@@ -22,31 +19,23 @@ bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
 
 void AutoplayBot::onFrame() {
     if (passMainMenu()) return;
-    if (!sp_) sp_ = object().scene()->findObjectOfType<SP_Script>();
-    if (!sp_) return;
+    const MatchHooks* match = object().scene()->findSystem<MatchHooks>();
+    if (!match) return;
     if (closePauseMenu()) return;
-    tapWhenDue();
-    work(*sp_, left_, true);
-    work(*sp_, right_, false);
+    tapWhenDue(*match);
+    sides_.resize(match->flippers.size());
+    RigidBody* ball = match->ball ? match->ball() : nullptr;
+    for (std::size_t i = 0; i < match->flippers.size(); ++i)
+        work(ball, match->flippers[i], sides_[i], fingerOf(static_cast<int>(i)));
 }
 
-SceneObject* AutoplayBot::shownButton() const {
-    Scene& scene = *object().scene();
-    if (auto* hello = scene.findObjectOfType<HelloScript_SP>(); hello && shown(hello->HelloCanvas))
-        return scene.find(kPreMatchConfirmPath);
-    if (auto* end = scene.findObjectOfType<GameEnded_SP>(); end && shown(end->endGameDialogue))
-        return scene.find(kFastRestartPath);
-    Button* button = sp_->clickToContinueButton.get();
-    return button && button->isActiveAndEnabled() ? &button->object() : nullptr;
-}
-
-void AutoplayBot::tapWhenDue() {
+void AutoplayBot::tapWhenDue(const MatchHooks& match) {
     if (releaseTap_) {
         input().queuePointer(kTapFinger, tapAt_, false);
         releaseTap_ = false;
         return;
     }
-    SceneObject* button = shownButton();
+    SceneObject* button = match.buttonToTap ? match.buttonToTap() : nullptr;
     if (!button || button != waitingFor_.get()) {
         waitingFor_ = button;
         shownFor_ = 0;
@@ -112,18 +101,19 @@ bool AutoplayBot::passMainMenu() {
     return true;
 }
 
-bool AutoplayBot::findPressPoint(Side& side, bool left) {
+bool AutoplayBot::findPressPoint(Side& side, const BotFlipper& flipper) {
     if (side.found) return true;
     Scene& scene = *object().scene();
-    SceneObject* half = scene.find(left ? "Canvas/TouchLeft" : "Canvas/TouchRight");
-    const auto* rect = half ? half->getComponent<UiRect>() : nullptr;
+    SceneObject* region = flipper.touchRegion.get();
+    const auto* rect = region ? region->getComponent<UiRect>() : nullptr;
     if (!rect) return false;
-    // Low in the half, where a thumb rests, and clear of the board and every button.
+    // Near the region's screen edge, where a thumb rests, and clear of the board and every button.
     const CanvasRect r = rect->canvasRect();
+    const bool upper = r.y + 0.5f * r.height < 0.5f * kCanvasHeight;
     for (float down = 0.85f; down > 0.1f; down -= 0.05f)
         for (float across : {0.5f, 0.3f, 0.7f}) {
-            const Vec2 p{r.x + r.width * across, r.y + r.height * down};
-            if (uiInput().targetAt(scene, p) == half) {
+            const Vec2 p{r.x + r.width * across, r.y + r.height * (upper ? 1 - down : down)};
+            if (uiInput().targetAt(scene, p) == region) {
                 side.point = p;
                 side.found = true;
                 return true;
@@ -132,10 +122,9 @@ bool AutoplayBot::findPressPoint(Side& side, bool left) {
     return false;
 }
 
-void AutoplayBot::work(SP_Script& sp, Side& side, bool left) {
-    const Ref<HingeJoint>& joint = left ? sp.leftFlipper : sp.rightFlipper;
+void AutoplayBot::work(RigidBody* ball, const BotFlipper& flipper, Side& side, int finger) {
+    const Ref<HingeJoint>& joint = flipper.hinge;
     if (!joint) return;
-    const int finger = left ? kLeftFinger : kRightFinger;
     if (side.heldFor >= 0) {
         if (++side.heldFor >= holdFrames) {
             input().queuePointer(finger, side.point, false);
@@ -145,22 +134,25 @@ void AutoplayBot::work(SP_Script& sp, Side& side, bool left) {
         return;
     }
     ++side.downFor;
-    if (!SP_Script::ball || side.downFor < restFrames) return;
+    if (!ball || side.downFor < restFrames) return;
     // The ball in the flipper's resting frame: u along the blade from the hinge to the tip, w above it.
-    const Transform& flipper = joint->transform();
-    Vec2 hinge = flipper.position().xy();
-    Vec2 ball = SP_Script::ball->transform().position().xy();
-    Vec2 velocity = SP_Script::ball->velocity();
-    float angle = flipper.rotationZ() * kDegToRad;
+    const Transform& transform = joint->transform();
+    Vec2 hinge = transform.position().xy();
+    Vec2 at = ball->transform().position().xy();
+    Vec2 velocity = ball->velocity();
+    float angle = transform.rotationZ() * kDegToRad;
+    const bool bladeRight = flipper.bladeSign > 0;
     Vec2 along{std::cos(angle), std::sin(angle)};
-    if (!left) along = along * -1.0f;
+    if (!bladeRight) along = along * -1.0f;
     Vec2 normal{-along.y, along.x};
-    if (!left) normal = normal * -1.0f;
-    Vec2 d = ball - hinge;
+    if (!bladeRight) normal = normal * -1.0f;
+    Vec2 d = at - hinge;
     float u = d.x * along.x + d.y * along.y;
     float w = d.x * normal.x + d.y * normal.y;
     bool onBlade = u >= strikeFrom && u <= strikeTo && w > 0 && w < 0.9f;
-    if (onBlade && velocity.y < 3 && findPressPoint(side, left)) {
+    // Not while the ball already flies off towards the centre line.
+    const float towardsCentre = hinge.y < 0 ? velocity.y : -velocity.y;
+    if (onBlade && towardsCentre < 3 && findPressPoint(side, flipper)) {
         input().queuePointer(finger, side.point, true);
         side.heldFor = 0;
         ++flicks_;

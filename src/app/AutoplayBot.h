@@ -1,18 +1,21 @@
 #pragma once
-// A bot that plays single-player matches like a player: it presses the screen's touch halves when the ball
-// comes down onto a flipper, and taps the pre-match dialogue's confirm, the continue button and the end
-// dialogue's fast restart whenever they show, so that a run plays match after match unattended (demos, soak
-// tests, balancing); a pause menu that opened by itself (the window lost focus) it closes with the back key. It presses through the input queue, as a finger would, so a recording of a bot run
-// replays it. In the main menu it closes what is open with the back key and taps "1  PLAYER". The runner adds
-// it with --autoplay.
+// A bot that plays matches like a player: it presses the touch region of a flipper when the ball comes down
+// onto that flipper, and taps the pre-match dialogue's confirm, the continue button and the end dialogue's
+// restart whenever they show, so that a run plays match after match unattended (demos, soak tests,
+// balancing); a pause menu that opened by itself (the window lost focus) it closes with the back key. It
+// presses through the input queue, as a finger would, so a recording of a bot run replays it. In the main
+// menu it closes what is open with the back key and taps "1  PLAYER". The runner adds it with --autoplay.
+// What it works in a match (the ball, the buttons, the flippers and their regions) comes from the scene's
+// MatchHooks, so it plays any match scene that fills them, with one finger per flipper.
 
+#include <vector>
+
+#include "game/MatchHooks.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Types.h"
 
 namespace korvalo {
-
-class SP_Script;
 
 class AutoplayBot : public Component {
     K_COMPONENT(AutoplayBot)
@@ -24,10 +27,9 @@ class AutoplayBot : public Component {
     // the ball up the middle, nearer the tip across the pitch.
     float strikeFrom = 0.55f;
     float strikeTo = 1.6f;
-    // Pointer numbers: one finger on each touch half and one for the buttons.
-    static constexpr int kLeftFinger = 1;
-    static constexpr int kRightFinger = 2;
+    // Pointer numbers: 3 taps the buttons; the flippers' fingers are 1 and 2, then 4, 5 and on.
     static constexpr int kTapFinger = 3;
+    static constexpr int fingerOf(int flipper) { return flipper < 2 ? flipper + 1 : flipper + 2; }
 
     int flicks() const { return flicks_; }
     // Buttons tapped: confirms, continues and restarts.
@@ -39,20 +41,17 @@ class AutoplayBot : public Component {
     struct Side {
         int heldFor = -1;    // frames the flipper has been up; -1 while down
         int downFor = 1000;  // frames since it came down
-        bool found = false;  // `point` lies on the touch half, clear of every button
+        bool found = false;  // `point` lies on the touch region, clear of every button
         Vec2 point;          // where the finger presses, canvas units
     };
-    // The button that shows now and waits for the bot, if any.
-    SceneObject* shownButton() const;
-    void tapWhenDue();
+    void tapWhenDue(const MatchHooks& match);
     // True while the main menu runs: the bot gets past it as a player would.
     bool passMainMenu();
     // True while the match's pause menu, options panel or dialogue shows.
     bool closePauseMenu();
-    void work(SP_Script& sp, Side& side, bool left);
-    bool findPressPoint(Side& side, bool left);
-    Ref<SP_Script> sp_;
-    Side left_, right_;
+    void work(RigidBody* ball, const BotFlipper& flipper, Side& side, int finger);
+    bool findPressPoint(Side& side, const BotFlipper& flipper);
+    std::vector<Side> sides_;  // one per flipper of the match
     Ref<SceneObject> waitingFor_;  // the shown button the bot is about to tap
     int shownFor_ = 0;
     bool releaseTap_ = false;  // the tap's finger comes up this frame

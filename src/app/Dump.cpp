@@ -1,13 +1,8 @@
 #include "app/Dump.h"
 
-#include "game/Progress.h"
-#include "match/Flag_trigger.h"
-#include "match/GameEnded_SP.h"
-#include "match/SP_Script.h"
-#include "match/Timer_SP.h"
+#include "game/MatchHooks.h"
 #include "menus/MainMenuScript.h"
 #include "menus/PauseMenuScript.h"
-#include "opponents/HelloScript_SP.h"
 #include "platform/app/Application.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/audio/AudioSource.h"
@@ -51,34 +46,14 @@ nlohmann::json dumpState() {
     d["settings"] = settingsStore().toJson();
     d["opened"] = app().openedUrls();
     d["log"] = recentLogLines();
-    if (scene && scene->findObjectOfType<SP_Script>()) {
+    if (MatchHooks* match = scene ? scene->findSystem<MatchHooks>() : nullptr) {
         json ball = nullptr;
-        if (RigidBody* rb = SP_Script::ball.get()) {
+        if (RigidBody* rb = match->ball ? match->ball() : nullptr) {
             Vec2 p = rb->position(), v = rb->velocity();
             ball = {{"x", p.x}, {"y", p.y}, {"vx", v.x}, {"vy", v.y}, {"layer", rb->object().layer()}};
         }
         d["ball"] = ball;
-        json sp = {{"playerScore", SP_Script::playerScore},
-                   {"opponentsScore", SP_Script::opponentsScore},
-                   {"turboBall", SP_Script::turboBall},
-                   {"currentLevel", progress::currentLevel()},
-                   {"difLevel", PauseMenuScript::difLevel},
-                   {"flagCounter", Flag_trigger::flagCounter}};
-        json panels;
-        if (Button* button = scene->findObjectOfType<SP_Script>()->clickToContinueButton.get())
-            panels["continue"] = button->isActiveAndEnabled();
-        if (auto* timer = scene->findObjectOfType<Timer_SP>()) {
-            sp["timer"] = timer->timerText ? plainText(timer->timerText->text) : "";
-            sp["gameStarted"] = timer->gameStarted;
-        }
-        if (auto* end = scene->findObjectOfType<GameEnded_SP>()) {
-            sp["endMessage"] = end->endGMsg ? plainText(end->endGMsg->text) : "";
-            panels["endDialogue"] = shown(end->endGameDialogue);
-        }
-        if (auto* hello = scene->findObjectOfType<HelloScript_SP>())
-            panels["preMatch"] = shown(hello->HelloCanvas);
-        d["sp"] = sp;
-        d["panels"] = panels;
+        if (match->dump) match->dump(d);
     }
     // The match's menu.
     if (PauseMenuScript* pms = scene ? scene->findObjectOfType<PauseMenuScript>() : nullptr) {

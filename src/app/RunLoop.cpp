@@ -6,7 +6,7 @@
 #include "app/AutoplayBot.h"
 #include "app/Recorder.h"
 #include "game/SceneIndex.h"
-#include "match/SP_Script.h"
+#include "game/MatchHooks.h"
 #include "platform/app/Application.h"
 #include "platform/app/Input.h"
 #include "platform/core/Engine.h"
@@ -41,8 +41,8 @@ void printSummary(long frames) {
     std::snprintf(line, sizeof line, "korvalo2: %ld frames, %.1f s of game time, scene %d", frames,
                   engine().time().gameTime, scene ? scene->buildIndex() : -1);
     std::string text = line;
-    if (scene && scene->buildIndex() == kSinglePlayerScene)
-        text += ", score " + std::to_string(SP_Script::playerScore) + ":" + std::to_string(SP_Script::opponentsScore);
+    if (const MatchHooks* match = scene ? scene->findSystem<MatchHooks>() : nullptr; match && match->score)
+        text += ", score " + match->score();
     std::cout << text << '\n' << std::flush;
 }
 
@@ -106,9 +106,10 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
     bool sceneLoaded = false;
     hooks.sceneLoaded = [&](Scene& scene) {
         sceneLoaded = true;
-        // The bot passes the main menu (1) and plays the single-player match (2).
-        const int index = scene.buildIndex();
-        if (settings.autoplay && (index == 1 || index == 2)) scene.create("Autoplay").addComponent<AutoplayBot>();
+        // The bot passes the main menu and plays every match scene.
+        const bool match = scene.findSystem<MatchHooks>() != nullptr;
+        if (settings.autoplay && (scene.buildIndex() == kMainMenuScene || match))
+            scene.create("Autoplay").addComponent<AutoplayBot>();
         // A new scene's pictures start rasterising on the workers before its first frame is drawn.
         if (window.showsFrames()) drawer.prefetch(scene, camera);
     };

@@ -5,7 +5,6 @@
 #include "app/CommandLine.h"
 #include "app/RunLoop.h"
 #include "app/Script.h"
-#include "match/SP_Script.h"
 #include "platform/app/Application.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/audio/AudioLibrary.h"
@@ -18,17 +17,6 @@ namespace korvalo {
 namespace {
 
 constexpr long kDefaultHeadlessFrames = 3600;
-
-// Scripts move the ball in play for test set-ups.
-void installPlaceBall() {
-    placeBallHandler() = [](float x, float y, float vx, float vy) {
-        RigidBody* rb = SP_Script::ball.get();
-        if (!rb) return false;
-        rb->setPosition({x, y});
-        rb->setVelocity({vx, vy});
-        return true;
-    };
-}
 
 }  // namespace
 
@@ -68,7 +56,6 @@ int runGame(int argc, char** argv) {
     settingsStore().open(o.settings.empty() ? SettingsStore::defaultPath() : o.settings);
     if (o.seed) engine().random().setSeed(*o.seed);
     registerGameScenes();
-    installPlaceBall();
 
     RunSettings run;
     run.frames = o.frames;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/Dump.h"
+#include "game/MatchHooks.h"
 #include "platform/app/Input.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/core/Engine.h"
@@ -115,11 +116,6 @@ std::string where(int line) { return "script:" + std::to_string(line) + ": "; }
 std::string jsonLine(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
 }  // namespace
-
-std::function<bool(float, float, float, float)>& placeBallHandler() {
-    static std::function<bool(float, float, float, float)> handler;
-    return handler;
-}
 
 bool parseScript(const std::string& text, Script& script, std::string& error) {
     std::istringstream in(text);
@@ -296,9 +292,13 @@ int runScript(const Script& script, const ScriptHost& host, std::string& error) 
             settingsStore().deleteKey(a[0]);
             settingsStore().save();
         } else if (c == "place-ball") {
-            auto& place = placeBallHandler();
-            if (!place || !place(number(0), number(1), number(2), number(3)))
-                return fail(line, "no ball in play to place");
+            // The ball of whichever match scene runs.
+            Scene* scene = engine().scene();
+            const MatchHooks* match = scene ? scene->findSystem<MatchHooks>() : nullptr;
+            RigidBody* ball = match && match->ball ? match->ball() : nullptr;
+            if (!ball) return fail(line, "no ball in play to place");
+            ball->setPosition({number(0), number(1)});
+            ball->setVelocity({number(2), number(3)});
         } else if (c == "app-pause" || c == "app-resume") {
             engine().notifyAppPaused(c == "app-pause");
         } else if (c == "dump") {

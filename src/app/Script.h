@@ -39,8 +39,3 @@ struct ScriptHost {
 int runScript(const Script& script, const ScriptHost& host, std::string& error);
 
 }  // namespace korvalo
-
-namespace korvalo {
-// Moves the ball in play (installed by the match scenes); false when no ball is in play.
-std::function<bool(float x, float y, float vx, float vy)>& placeBallHandler();
-}  // namespace korvalo

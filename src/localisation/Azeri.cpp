@@ -10,6 +10,7 @@ void Azeri::SetStringsToAzeri() {
     LS::exitButtonText = "Çıxış";
     LS::teamNameEmptyMessage = "Komanda adını daxil edib\nTəsdiqlə düyməsinə basın";
     LS::teamnamebox = "komandanın adı";
+    LS::teamNameFull = "Ad doludur: 16 simvol";
     LS::namebox0 = "1-ci oyunçunun adını daxil edin";
     LS::namebox1 = "2-ci oyunçunun adını daxil edin";
     LS::minute = " dəqiqə";
@@ -25,6 +26,9 @@ void Azeri::SetStringsToAzeri() {
     LS::yes = "BƏLİ";
     LS::no = "XEYR";
     LS::next = "NÖVBƏTİ";
+    LS::replayMatch = "YENİDƏN OYNA";
+    LS::chooseLevel = "MƏRHƏLƏ SEÇ";
+    LS::nextLevel = "NÖVBƏTİ MƏRHƏLƏ";
     LS::exitconfirm = "Oyundan\n çıxmaq istəyirsiniz?";
     LS::restartconfirm = "Oyunu yenidən başlamaq istəyirsiniz?";
     LS::mmenuconfirm = "Baş Menyuya\n qayıtmaq istəyirsiniz?";
@@ -37,6 +41,7 @@ void Azeri::SetStringsToAzeri() {
     LS::timeScaleText = "Zamanın miqyası:  ";
     LS::rateButtonText = "MÜƏLLİFƏ\n<size=43>TƏŞƏKKÜR</size>\nETMƏK";
     LS::emailButtonText = "<size=35>SƏHV HAQDA</size>\n<size=35>YAZMAQ</size>";
+    LS::linkFailed = "Keçidi açmaq mümkün olmadı";
     LS::screenIdleWarning = "Bu rejimdə ekran sönməyəcək.\nUzun müddət qalarsa, batareya boşala bilər";
     LS::shareText = "Korvalo 2\noyununu\nGoogle Play-dən yükləmək:\n";
     LS::goalText = "QOL ! ! !";

@@ -10,6 +10,7 @@ void English::SetStringsToEng() {
     LS::exitButtonText = "Exit";
     LS::teamNameEmptyMessage = "Insert Team name and\nclick Confirm";
     LS::teamnamebox = "team name";
+    LS::teamNameFull = "The name is full: 16 characters";
     LS::namebox0 = "Insert 1st player's name";
     LS::namebox1 = "Insert 2nd player's name";
     LS::minute = " min.";
@@ -25,6 +26,9 @@ void English::SetStringsToEng() {
     LS::yes = "YES";
     LS::no = "NO";
     LS::next = "NEXT";
+    LS::replayMatch = "PLAY AGAIN";
+    LS::chooseLevel = "CHOOSE LEVEL";
+    LS::nextLevel = "NEXT LEVEL";
     LS::exitconfirm = "Quit game?";
     LS::restartconfirm = "Restart Game?";
     LS::mmenuconfirm = "Quit to Main Menu?";
@@ -37,6 +41,7 @@ void English::SetStringsToEng() {
     LS::timeScaleText = "Time Scale:  ";
     LS::rateButtonText = "SAY\n<size=55>THANKS</size>\nTO AUTHOR";
     LS::emailButtonText = "<size=35>REPORT A</size>\n<size=44>PROBLEM</size>";
+    LS::linkFailed = "The link could not be opened";
     LS::screenIdleWarning =
         "In this mode screen will not turn off.\nWhile long use, battery can be exhausted";
     LS::shareText = "Get\nKorvalo 2\nfrom Google Play:\n";

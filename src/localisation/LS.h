@@ -21,6 +21,8 @@ class LS {
     inline static std::string exitButtonText;
     inline static std::string teamNameEmptyMessage;
     inline static std::string teamnamebox;
+    // Under the team-name field once it holds as many characters as it takes.
+    inline static std::string teamNameFull;
     inline static std::string namebox0;
     inline static std::string namebox1;
     // Suffix after the match-length value, with its leading blank.
@@ -40,6 +42,11 @@ class LS {
     inline static std::string yes;
     inline static std::string no;
     inline static std::string next;
+    // The end dialogue's buttons: the same match again, the pre-match dialogue's level choice, and the level
+    // that the match just opened.
+    inline static std::string replayMatch;
+    inline static std::string chooseLevel;
+    inline static std::string nextLevel;
     inline static std::string exitconfirm;
     inline static std::string restartconfirm;
     inline static std::string mmenuconfirm;
@@ -53,6 +60,8 @@ class LS {
     inline static std::string timeScaleText;
     inline static std::string rateButtonText;
     inline static std::string emailButtonText;
+    // About page: a link that this device could not open.
+    inline static std::string linkFailed;
     inline static std::string screenIdleWarning;
     // Text shared from the About page; pinballLink follows it.
     inline static std::string shareText;

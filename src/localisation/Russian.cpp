@@ -10,6 +10,7 @@ void Russian::SetStringsToRus() {
     LS::exitButtonText = "Выход";
     LS::teamNameEmptyMessage = "Введите имя команды и\nнажмите Подтвердить";
     LS::teamnamebox = "имя команды";
+    LS::teamNameFull = "Имя заполнено: 16 символов";
     LS::namebox0 = "Введите имя 1-го игрока";
     LS::namebox1 = "Введите имя 2-го игрока";
     LS::minute = " мин.";
@@ -25,6 +26,9 @@ void Russian::SetStringsToRus() {
     LS::yes = "ДА";
     LS::no = "НЕТ";
     LS::next = "СЛЕДУЮЩИЙ";
+    LS::replayMatch = "ИГРАТЬ СНОВА";
+    LS::chooseLevel = "ВЫБРАТЬ УРОВЕНЬ";
+    LS::nextLevel = "СЛЕДУЮЩИЙ УРОВЕНЬ";
     LS::exitconfirm = "Покинуть Игру?";
     LS::restartconfirm = "Начать Игру Снова?";
     LS::mmenuconfirm = "Выйти в\n Главное Меню?";
@@ -37,6 +41,7 @@ void Russian::SetStringsToRus() {
     LS::timeScaleText = "Масштаб времени:  ";
     LS::rateButtonText = "СКАЗАТЬ\nАВТОРУ\n<size=45>СПАСИБО</size>";
     LS::emailButtonText = "<size=34>СООБЩИТЬ</size>\n<size=38>ОБ ОШИБКЕ</size>";
+    LS::linkFailed = "Не удалось открыть ссылку";
     LS::screenIdleWarning =
         "В этом режиме экран не будет выключатся.\nПри длительном использовании батарея может разряжаться.";
     LS::shareText = "Скачать\nKorvalo 2\nиз Google Play:\n";

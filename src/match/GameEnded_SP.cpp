@@ -1,6 +1,7 @@
 #include "match/GameEnded_SP.h"
 
 #include "game/Progress.h"
+#include "game/SettingsKeys.h"
 #include "localisation/LS.h"
 #include "match/SP_Script.h"
 #include "menus/PauseMenuScript.h"
@@ -26,7 +27,12 @@ void GameEnded_SP::onStart() { progress::markFromGame(); }
 
 void GameEnded_SP::GameEND() {
     const auto news = progress::recordMatchEnd(SP_Script::playerScore, SP_Script::opponentsScore);
+    LS::LangSwitch();
     if (endGMsg) endGMsg->text = endMessage(news);
+    if (replayText) replayText->text = LS::replayMatch;
+    if (chooseLevelText) chooseLevelText->text = LS::chooseLevel;
+    if (nextLevelText) nextLevelText->text = LS::nextLevel;
+    if (nextLevelButton) nextLevelButton->setActive(news == progress::MatchEndNews::NextLevelUnlocked);
     engine().time().timeScale = 0;
     if (ptcs) {
         if (ptcs->loopSoundSource) ptcs->loopSoundSource->stop();
@@ -39,7 +45,13 @@ void GameEnded_SP::GameEND() {
 }
 
 void GameEnded_SP::GameEndedButtons(const std::string& id) {
-    if (id == "fast") progress::requestFastRestart();
+    if (id == "fast") {
+        progress::requestFastRestart();
+    } else if (id == "next") {
+        // The level after the one just won, which the win opened.
+        const int next = progress::currentLevel() + 1;
+        if (progress::isLevelOpen(next)) settings::set(settings::currentLevel, next);
+    }
     engine().loadScene(object().scene()->buildIndex());
 }
 

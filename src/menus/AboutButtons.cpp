@@ -34,17 +34,13 @@ std::string mailLink(const std::string& subject, const DeviceInfo& device) {
            "&body=" + escapeUriString(systemInfoBody(device));
 }
 
-void openAboutLink(const std::string& button) {
-    if (button == "rate")
-        app().openUrl(LS::pinballLink);
-    else if (button == "fb")
-        app().openUrl(std::string(kSocialPage));
-    else if (button == "share")
-        shareBridge().shareText(std::string(kShareSubject), LS::shareText + LS::pinballLink);
-    else if (button == "email")
-        app().openUrl(mailLink(LS::emailSubjectText, readDeviceInfo()));
-    else if (button == "mc")
-        app().openUrl(std::string(kDeveloperPage));
+bool openAboutLink(const std::string& button) {
+    if (button == "rate") return app().openUrl(LS::pinballLink);
+    if (button == "fb") return app().openUrl(std::string(kSocialPage));
+    if (button == "email") return app().openUrl(mailLink(LS::emailSubjectText, readDeviceInfo()));
+    if (button == "mc") return app().openUrl(std::string(kDeveloperPage));
+    if (button == "share") shareBridge().shareText(std::string(kShareSubject), LS::shareText + LS::pinballLink);
+    return true;
 }
 
 }  // namespace korvalo::about

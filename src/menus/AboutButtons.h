@@ -27,7 +27,7 @@ std::string mailLink(const std::string& subject, const DeviceInfo& device);
 
 // Carries out the About page button `button`: "rate", "fb", "share", "email" or "mc"; any other id does
 // nothing. Links go to the platform's URL opener, the share to the share bridge (which shares only on
-// Android). The string table must have been filled.
-void openAboutLink(const std::string& button);
+// Android). The string table must have been filled. False when a link could not be opened.
+bool openAboutLink(const std::string& button);
 
 }  // namespace korvalo::about

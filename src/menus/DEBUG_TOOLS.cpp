@@ -7,15 +7,30 @@
 #include "platform/app/Application.h"
 #include "platform/core/Canvas.h"
 #include "platform/core/Engine.h"
+#include "platform/draw/Camera.h"
 #include "platform/view/SceneDrawer.h"
 
 namespace korvalo {
+namespace {
 
-void DEBUG_TOOLS::onStart() {
-    const int w = app().screenWidth();
-    const int h = app().screenHeight();
-    rect = {0, 0, w, (h * 2) / 100};
-    style = {(h * 4) / 100, TextAlign::UpperLeft, FPS_textColor};
+// Where the readout goes on the canvas: the pitch's bottom-left corner outside the walls, under the match
+// clock and left of the LED board, where nothing in play passes. Narrow enough that the rate and the time
+// stand on a line each.
+constexpr CanvasRect kReadoutPlace{14, 1806, 200, 110};
+
+}  // namespace
+
+void DEBUG_TOOLS::onStart() { place(); }
+
+void DEBUG_TOOLS::place() {
+    // The canvas fills the letterboxed view, so the place is found the same on any screen shape.
+    const PixelRect view = letterboxViewport(app().screenWidth(), app().screenHeight());
+    const float scale = pixelsPerCanvasUnit(view);
+    const Vec2 corner = canvasToPixel(view, {kReadoutPlace.x, kReadoutPlace.y});
+    rect = {static_cast<int>(std::lround(corner.x)), static_cast<int>(std::lround(corner.y)),
+            static_cast<int>(std::lround(kReadoutPlace.width * scale)),
+            static_cast<int>(std::lround(kReadoutPlace.height * scale))};
+    style = {static_cast<int>(view.h * 2 / 100), TextAlign::UpperLeft, FPS_textColor};
 }
 
 void DEBUG_TOOLS::onFrame() {
@@ -34,12 +49,15 @@ void DEBUG_TOOLS::onOverlay() {
     fpsText = text;
     SceneDrawer* drawer = overlayDrawer();
     if (!drawer) return;
-    // Screen pixels to canvas units: the canvas fills the screen's height or width, whichever is tighter.
-    const float scale = std::min(static_cast<float>(app().screenWidth()) / kCanvasWidth,
-                                 static_cast<float>(app().screenHeight()) / kCanvasHeight);
+    place();  // the window may have changed size (F11) since the last frame
+    // Screen pixels to canvas units of the letterboxed view.
+    const PixelRect view = letterboxViewport(app().screenWidth(), app().screenHeight());
+    const float scale = pixelsPerCanvasUnit(view);
     if (scale <= 0) return;
-    const CanvasRect canvas{static_cast<float>(rect.x) / scale, static_cast<float>(rect.y) / scale,
-                            static_cast<float>(rect.width) / scale, static_cast<float>(rect.height) / scale};
+    const Vec2 corner =
+        pixelToCanvas(view, {static_cast<float>(rect.x), static_cast<float>(rect.y)});
+    const CanvasRect canvas{corner.x, corner.y, static_cast<float>(rect.width) / scale,
+                            static_cast<float>(rect.height) / scale};
     drawer->drawOverlayLabel(canvas, fpsText, static_cast<float>(style.fontSize) / scale, style.alignment,
                              style.color);
 }

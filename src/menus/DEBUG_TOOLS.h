@@ -1,5 +1,6 @@
 #pragma once
-// The developer's frame-rate readout, "60 fps (16.7 ms)", in the top-left corner over everything else. It sits
+// The developer's frame-rate readout, "60 fps (16.7 ms)", over everything else in the pitch's bottom-left
+// corner, under the match clock, where it hides nothing in play. It sits
 // on the pause menu's object, which enables it only in developer mode; the pause menu's frame-time button
 // turns the readout on and off. The average follows real time, so it keeps running while the match is paused.
 
@@ -32,11 +33,14 @@ class DEBUG_TOOLS : public Component {
     TextStyle style;
     PixelRectangle rect;
 
-    // The rectangle is a fiftieth of the screen's height, the font twice that: 38 and 76 pixels on a
-    // 1920-pixel-high screen.
+    // The rectangle is the corner under the clock in screen pixels, the font a fiftieth of the view's height:
+    // 38 pixels on a 1920-pixel-high portrait screen.
     void onStart() override;
     void onFrame() override;
     void onOverlay() override;
+
+  private:
+    void place();
 };
 
 }  // namespace korvalo

@@ -115,6 +115,7 @@ void MainMenuScript::DialogueEnable(const std::string& id) {
 void MainMenuScript::AboutDialogueEnable() {
     show(AboutMenu, true);
     SetLanguage();
+    setText(linkMessage, "");
 }
 
 void MainMenuScript::applySoundVolume() {
@@ -174,8 +175,13 @@ void MainMenuScript::UnlockAll(const std::string& button) {
 }
 
 void MainMenuScript::AboutButtons(const std::string& button) {
-    about::openAboutLink(button);
-    show(AboutMenu, false);
+    if (about::openAboutLink(button)) {
+        show(AboutMenu, false);
+        return;
+    }
+    // The page stays, saying so, rather than closing as if the link had opened.
+    LS::LangSwitch();
+    setText(linkMessage, LS::linkFailed);
 }
 
 void MainMenuScript::SetLanguage() {

@@ -38,6 +38,7 @@ class MainMenuScript : public Component {
     Ref<TextLabel> yes;
     Ref<TextLabel> no;
     Ref<TextLabel> dialogueText;
+    Ref<TextLabel> linkMessage;  // About page: says when a link could not be opened
 
     float soundVolume = 0;  // the sound slider's value, 0 to 10
     float musicVolume = 0;  // the music slider's value, 0 to 10
@@ -85,7 +86,8 @@ class MainMenuScript : public Component {
     void DisableOptionsOnStartUp();
     // "down" when the yin-yang is pressed, "up" when it is released.
     void UnlockAll(const std::string& button);
-    // "rate", "fb", "share", "email", "mc"; every id closes the About page.
+    // "rate", "fb", "share", "email", "mc"; closes the About page, unless a link could not be opened: then
+    // the page stays and says so.
     void AboutButtons(const std::string& button);
     void SetLanguage();
     void AndroidBackButton();

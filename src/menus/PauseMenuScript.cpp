@@ -99,7 +99,7 @@ void PauseMenuScript::onStart() {
 
     musicVolumeValue = settings::getOrDefault(settings::musicVolume);
     if (musicVolumeSlider) musicVolumeSlider->setValueWithoutNotify(musicVolumeValue);
-    if (musicSourceDummy) setScaledVolume(*musicSourceDummy, musicVolumeValue / 10);
+    if (musicSourceDummy) musicSourceDummy->volume = musicVolumeValue / 10;
 }
 
 void PauseMenuScript::onFrame() {
@@ -115,25 +115,12 @@ void PauseMenuScript::onAppPaused(bool /*paused*/) {
     if (engine().time().timeScale != 0) PauseMenuDialogueEnable();
 }
 
-void PauseMenuScript::setScaledVolume(AudioSource& source, float level) {
-    float base = source.volume;
-    bool known = false;
-    for (const auto& [s, volume] : baseVolumes_)
-        if (s.get() == &source) {
-            base = volume;
-            known = true;
-            break;
-        }
-    if (!known) baseVolumes_.emplace_back(source, base);
-    source.volume = base * level;
-}
-
+// The slider's value v is the volume v / 10 of every sound source; the balance between them (the ambience under
+// the kicks) lies in the clips themselves.
 void PauseMenuScript::applySoundVolume() {
-    std::erase_if(baseVolumes_, [](const auto& entry) { return !entry.first; });
     for (const Ref<AudioSource>& source : soundsources) {
         if (!source || source->object().tag == "music") continue;
-        for (AudioSource* s : source->object().getComponents<AudioSource>())
-            setScaledVolume(*s, soundVolumeValue / 10);
+        for (AudioSource* s : source->object().getComponents<AudioSource>()) s->volume = soundVolumeValue / 10;
     }
 }
 
@@ -144,7 +131,7 @@ void PauseMenuScript::AudioControl(const std::string& key) {
         settingsStore().setFloat(std::string(settings::soundVolume.name), soundVolumeValue);
     } else if (key == "m" && musicVolumeSlider) {
         musicVolumeValue = musicVolumeSlider->value();
-        if (musicSourceDummy) setScaledVolume(*musicSourceDummy, musicVolumeValue / 10);
+        if (musicSourceDummy) musicSourceDummy->volume = musicVolumeValue / 10;
         settingsStore().setFloat(std::string(settings::musicVolume.name), musicVolumeValue);
     }
     settingsStore().save();

@@ -92,14 +92,10 @@ class PauseMenuScript : public Component {
 
   private:
     void applySoundVolume();
-    // Sets `source` to `level` (0 to 1) times the volume the scene gave it.
-    void setScaledVolume(AudioSource& source, float level);
     bool menuKeyOpensMenu() const;
     void setUpDeveloperMode();
     void setTimeCheat(bool on);
     void onDifficultyChanged(float value);
-    // The volume each source had before the sliders touched it, so that the mix keeps its balance.
-    std::vector<std::pair<Ref<AudioSource>, float>> baseVolumes_;
 };
 
 }  // namespace korvalo

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/SceneIndex.h"
+#include "menus/CardCover.h"
 #include "menus/MainMenuScript.h"
 #include "menus/Meditate.h"
 #include "platform/anim/Animation.h"
@@ -121,7 +122,8 @@ void buildMainMenuScene(Scene& scene) {
         if (mm) mm->AboutDialogueEnable();
     });
 
-    menu.tip = textAt(scene, elements, "Tip", {0, 610}, {940, 210}, 42);
+    // Below the options card that a first start opens, clear of the backdrop's ball on the right.
+    menu.tip = textAt(scene, elements, "Tip", {-20, 720}, {840, 210}, 42);
     menu.technicalInfo = textAt(scene, elements, "TechnicalInfo", {0, 880}, {1060, 60}, 24, kQuietText);
 
     kit::OptionsPanelParts parts;
@@ -161,17 +163,19 @@ void buildMainMenuScene(Scene& scene) {
         if (optionsPanel) optionsPanel->setActive(false);
     });
 
-    SceneObject& aboutPanel = kit::addPanel(scene, elements, "AboutMenu", "panel_tall.svg", {960, 1560});
+    // Below the title, which it leaves in view; the tip under it is covered whole.
+    SceneObject& aboutPanel = kit::addPanel(scene, elements, "AboutMenu", "panel_tall.svg", {960, 1500});
     SceneObject& card = *aboutPanel.find("Card");
+    card.getComponent<UiRect>()->anchoredPosition = {0, 90};
     menu.AboutMenu = aboutPanel;
-    TextLabel& guide = textAt(scene, card, "AboutGame", {0, -480}, {860, 520}, 40);
+    TextLabel& guide = textAt(scene, card, "AboutGame", {0, -465}, {860, 500}, 40);
     guide.alignment = TextAlign::MiddleLeft;
     menu.aboutGame = guide;
-    TextLabel& heading = textAt(scene, card, "DevDesign", {0, -160}, {860, 80}, 36, kTitleColor);
+    TextLabel& heading = textAt(scene, card, "DevDesign", {0, -165}, {860, 80}, 36, kTitleColor);
     heading.bold = true;
     menu.devDesign = heading;
-    menu.myName = textAt(scene, card, "MyName", {0, -60}, {860, 110}, 40);
-    menu.thanks = textAt(scene, card, "Thanks", {0, 120}, {860, 230}, 32);
+    menu.myName = textAt(scene, card, "MyName", {0, -70}, {860, 110}, 40);
+    menu.thanks = textAt(scene, card, "Thanks", {0, 100}, {860, 220}, 32);
     const std::pair<const char*, const char*> links[] = {{"rate", "icon_rate.svg"},
                                                          {"fb", "icon_social.svg"},
                                                          {"share", "icon_share.svg"},
@@ -179,7 +183,7 @@ void buildMainMenuScene(Scene& scene) {
                                                          {"mc", "icon_store.svg"}};
     float x = -340;
     for (const auto& [id, picture] : links) {
-        Ref<Button> link = addIconButton(scene, card, std::string("Link_") + id, picture, {x, 370}, 140);
+        Ref<Button> link = addIconButton(scene, card, std::string("Link_") + id, picture, {x, 330}, 140);
         std::string button = id;
         link->addListener([mm, button] {
             if (mm) mm->AboutButtons(button);
@@ -187,7 +191,8 @@ void buildMainMenuScene(Scene& scene) {
         clicks(*link, clickSound);
         x += 170;
     }
-    kit::LabelledButton aboutBack = addTextButton(scene, card, "BackButton", {0, 640}, {500, 150}, 50);
+    menu.linkMessage = textAt(scene, card, "LinkMessage", {0, 450}, {860, 60}, 34, kTitleColor);
+    kit::LabelledButton aboutBack = addTextButton(scene, card, "BackButton", {0, 610}, {500, 150}, 50);
     menu.about_back = aboutBack.label;
     Ref<SceneObject> aboutShown = aboutPanel;
     aboutBack.button->addListener([aboutShown] {
@@ -196,6 +201,9 @@ void buildMainMenuScene(Scene& scene) {
 
     kit::DialoguePanel dialogue = kit::buildDialogue(scene, elements);
     menu.Dialogue = dialogue.panel;
+    // The dialogue would half cover the options card and the row of round buttons: they step aside.
+    dialogue.panel->addComponent<CardCover>().covers = {*panel.panel->find("Card"), options->object(),
+                                                        about->object(), hide->object()};
     menu.dialogueText = dialogue.question;
     menu.yesButton = dialogue.yes.button;
     menu.yes = dialogue.yes.label;

@@ -5,17 +5,23 @@
 #include <vector>
 
 #include "game/Layers.h"
+#include "game/MatchHooks.h"
 #include "game/Progress.h"
 #include "game/SceneIndex.h"
 #include "game/SettingsKeys.h"
 #include "localisation/LS.h"
 #include "match/BallDelete_SP.h"
+#include "match/Flag_trigger.h"
+#include "match/GameEnded_SP.h"
 #include "match/GoalTrigger_SP.h"
 #include "match/Near_Miss_Trigger.h"
 #include "match/SP_Script.h"
+#include "match/Timer_SP.h"
+#include "menus/PauseMenuScript.h"
 #include "opponents/HelloScript_SP.h"
 #include "opponents/Player_Type_Control_Script.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/UiInput.h"
 #include "scenes/Levels.h"
 #include "scenes/kit/Builders.h"
 #include "scenes/kit/DrawOrder.h"
@@ -60,6 +66,52 @@ constexpr kit::FigureSpec kFigures[] = {
     {"DefenderLeft", {-2.0f, -2.5f}, false, 0.8f, 1.0f, -4.2f, -0.8f, -3.0f, -2.0f},
     {"DefenderRight", {2.0f, -2.5f}, false, 0.8f, 1.0f, 0.8f, 4.2f, -3.0f, -2.0f},
 };
+
+bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
+
+// What the tools outside the game see of this match: the ball, the score, the dump's "sp" block and the match
+// panels, the buttons a player taps to get on and the two flippers with their touch halves.
+void fillMatchHooks(Scene& scene, const kit::FlipperPair& flippers, SceneObject& touchLeft,
+                    SceneObject& touchRight) {
+    MatchHooks& hooks = scene.system<MatchHooks>();
+    hooks.ball = [] { return SP_Script::ball.get(); };
+    hooks.score = [] {
+        return std::to_string(SP_Script::playerScore) + ":" + std::to_string(SP_Script::opponentsScore);
+    };
+    hooks.dump = [&scene](nlohmann::json& d) {
+        SP_Script* sp = scene.findObjectOfType<SP_Script>();
+        if (!sp) return;
+        nlohmann::json block = {{"playerScore", SP_Script::playerScore},
+                                {"opponentsScore", SP_Script::opponentsScore},
+                                {"turboBall", SP_Script::turboBall},
+                                {"currentLevel", progress::currentLevel()},
+                                {"difLevel", PauseMenuScript::difLevel},
+                                {"flagCounter", Flag_trigger::flagCounter}};
+        nlohmann::json& panels = d["panels"];
+        if (Button* button = sp->clickToContinueButton.get()) panels["continue"] = button->isActiveAndEnabled();
+        if (auto* timer = scene.findObjectOfType<Timer_SP>()) {
+            block["timer"] = timer->timerText ? plainText(timer->timerText->text) : "";
+            block["gameStarted"] = timer->gameStarted;
+        }
+        if (auto* end = scene.findObjectOfType<GameEnded_SP>()) {
+            block["endMessage"] = end->endGMsg ? plainText(end->endGMsg->text) : "";
+            panels["endDialogue"] = shown(end->endGameDialogue);
+        }
+        if (auto* hello = scene.findObjectOfType<HelloScript_SP>()) panels["preMatch"] = shown(hello->HelloCanvas);
+        d["sp"] = block;
+    };
+    hooks.buttonToTap = [&scene]() -> SceneObject* {
+        if (auto* hello = scene.findObjectOfType<HelloScript_SP>(); hello && shown(hello->HelloCanvas))
+            return scene.find(kPreMatchConfirmPath);
+        if (auto* end = scene.findObjectOfType<GameEnded_SP>(); end && shown(end->endGameDialogue))
+            return scene.find(kFastRestartPath);
+        SP_Script* sp = scene.findObjectOfType<SP_Script>();
+        Button* button = sp ? sp->clickToContinueButton.get() : nullptr;
+        return button && button->isActiveAndEnabled() ? &button->object() : nullptr;
+    };
+    hooks.flippers = {{flippers.left.hinge, flippers.left.bladeSign, touchLeft},
+                      {flippers.right.hinge, flippers.right.bladeSign, touchRight}};
+}
 
 }  // namespace
 
@@ -117,8 +169,6 @@ void buildSinglePlayerScene(Scene& scene) {
     music.playOnStart = true;
     AudioSource& loop = addSound(scene.create("Ambience"), look.ambience, true);
     loop.playOnStart = true;
-    // Ambience stays under the play: a storm's thunder is loud in its clip, which the storm's lightning follows.
-    loop.volume = 0.25f;
     ptcs.musicSource = music;
     ptcs.loopSoundSource = loop;
     ptcs.shootSound = addSound(scene.create("KickSound"), kKicks[0]);
@@ -186,10 +236,10 @@ void buildSinglePlayerScene(Scene& scene) {
     auto anyPointer = [](std::function<void()> action) {
         return [action = std::move(action)](int) { action(); };
     };
-    kit::addTouchRegion(scene, canvas, "TouchLeft", kit::screenHalf(true), anyPointer(flipperAction("lu")),
-                        anyPointer(flipperAction("ld")));
-    kit::addTouchRegion(scene, canvas, "TouchRight", kit::screenHalf(false), anyPointer(flipperAction("ru")),
-                        anyPointer(flipperAction("rd")));
+    SceneObject& touchLeft = kit::addTouchRegion(scene, canvas, "TouchLeft", kit::screenHalf(true),
+                                                 anyPointer(flipperAction("lu")), anyPointer(flipperAction("ld")));
+    SceneObject& touchRight = kit::addTouchRegion(scene, canvas, "TouchRight", kit::screenHalf(false),
+                                                  anyPointer(flipperAction("ru")), anyPointer(flipperAction("rd")));
     kit::addFlipperKey(scene, canvas, "KeyLeft", Key::FlipperLeft, flipperAction("lu"), flipperAction("ld"));
     kit::addFlipperKey(scene, canvas, "KeyRight", Key::FlipperRight, flipperAction("ru"), flipperAction("rd"));
 
@@ -202,6 +252,7 @@ void buildSinglePlayerScene(Scene& scene) {
     // Last, so that the dialogues lie on top and their components start after the level set-up.
     buildMatchPanels(scene, canvas, ptcs, caption);
     buildSinglePlayerPauseMenu(scene, canvas, sp, ptcs);
+    fillMatchHooks(scene, flippers, touchLeft, touchRight);
 }
 
 kit::SceneClips singlePlayerClips() {

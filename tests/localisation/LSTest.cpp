@@ -24,6 +24,7 @@ Texts tableNow() {
         {"exitButtonText", LS::exitButtonText},
         {"teamNameEmptyMessage", LS::teamNameEmptyMessage},
         {"teamnamebox", LS::teamnamebox},
+        {"teamNameFull", LS::teamNameFull},
         {"namebox0", LS::namebox0},
         {"namebox1", LS::namebox1},
         {"minute", LS::minute},
@@ -39,6 +40,9 @@ Texts tableNow() {
         {"yes", LS::yes},
         {"no", LS::no},
         {"next", LS::next},
+        {"replayMatch", LS::replayMatch},
+        {"chooseLevel", LS::chooseLevel},
+        {"nextLevel", LS::nextLevel},
         {"exitconfirm", LS::exitconfirm},
         {"restartconfirm", LS::restartconfirm},
         {"mmenuconfirm", LS::mmenuconfirm},
@@ -51,6 +55,7 @@ Texts tableNow() {
         {"timeScaleText", LS::timeScaleText},
         {"rateButtonText", LS::rateButtonText},
         {"emailButtonText", LS::emailButtonText},
+        {"linkFailed", LS::linkFailed},
         {"screenIdleWarning", LS::screenIdleWarning},
         {"shareText", LS::shareText},
         {"goalText", LS::goalText},
@@ -97,8 +102,8 @@ class StringTable : public ::testing::Test {
 
 TEST_F(StringTable, EachLanguageFillsEveryEntryWithItsOwnTextsAndKeepsNothingOfTheOneBefore) {
     const std::map<std::string, Texts> typedIn = typedInTexts();
-    ASSERT_EQ(typedIn.at("Rus").size(), 67u);  // the fixture is whole: every entry but the thanks
-    ASSERT_EQ(typedIn.at("Aze").size(), 67u);
+    ASSERT_EQ(typedIn.at("Rus").size(), 72u);  // the fixture is whole: every entry but the thanks
+    ASSERT_EQ(typedIn.at("Aze").size(), 72u);
 
     const Texts english = in("Eng");
     const Texts russian = in("Rus");
@@ -106,7 +111,7 @@ TEST_F(StringTable, EachLanguageFillsEveryEntryWithItsOwnTextsAndKeepsNothingOfT
     const Texts englishAgain = in("Eng");
 
     for (const auto& [code, texts] : {std::pair{"Eng", english}, {"Rus", russian}, {"Aze", azeri}}) {
-        ASSERT_EQ(texts.size(), 40u + 6 + 3 * 4 + 10) << code;
+        ASSERT_EQ(texts.size(), 45u + 6 + 3 * 4 + 10) << code;
         for (const auto& [entry, text] : texts) EXPECT_FALSE(text.empty()) << code << " " << entry;
     }
     for (const auto& [code, texts] : {std::pair{"Rus", russian}, {"Aze", azeri}})

@@ -126,25 +126,76 @@ TEST(GameEnded_SP, TheEndRecordsProgressAndShowsItsMessage) {
     }
 }
 
-TEST(GameEnded_SP, NextRestartsAtOnceAndMenuThroughThePreMatchDialogue) {
-    for (bool fast : {true, false}) {
-        Match g([] { settings::set(settings::TeamName, "Lions"); });
+// The end dialogue's buttons say where they go: the same match again at once, the pre-match dialogue's level
+// choice, and after a win that opened a level, that level through the pre-match dialogue.
+TEST(GameEnded_SP, TheEndButtonsSayWhereTheyGoAndGoThere) {
+    struct Case {
+        const char* label;
+        int openLevels, player, opponent;
+        const char* button;
+        bool nextShown, preMatch;
+        int levelAfter;
+    } cases[] = {
+        {"win with an unlock, play again", 1, 2, 1, "PLAY AGAIN", true, false, 0},
+        {"win with an unlock, choose level", 1, 2, 1, "CHOOSE LEVEL", true, true, 0},
+        {"win with an unlock, next level", 1, 2, 1, "NEXT LEVEL", true, true, 1},
+        {"win below the highest open level", 3, 2, 1, "CHOOSE LEVEL", false, true, 0},
+        {"loss", 1, 0, 1, "PLAY AGAIN", false, false, 0},
+    };
+    for (const Case& c : cases) {
+        Match g([&] {
+            settings::set(settings::TeamName, "Lions");
+            settings::set(settings::openLevels, c.openLevels);
+        });
+        g.m.tapContinue();
+        SP_Script::playerScore = c.player;
+        SP_Script::opponentsScore = c.opponent;
+        g.timeUp();
+        g.m.engine.frames(1);
+        ASSERT_TRUE(g.endDialogueShows()) << c.label;
+        EXPECT_EQ(buttonsWithText(*g.m.scene, "NEXT LEVEL").size(), c.nextShown ? 1u : 0u) << c.label;
+        EXPECT_TRUE(buttonsWithText(*g.m.scene, "NEXT").empty()) << c.label;
+        EXPECT_TRUE(buttonsWithText(*g.m.scene, "MENU").empty()) << c.label;
+        g.m.scene->create("MarkOfTheOldScene");
+        g.click(c.button);
+        g.m.engine.frames(1);  // the scene is built again at the frame's end
+        g.m.engine.frames(1, 0.0);
+        Scene& again = *engine().scene();
+        ASSERT_EQ(again.find("MarkOfTheOldScene"), nullptr) << c.label << ": reloaded";
+        EXPECT_EQ(SP_Script::playerScore, 0) << c.label;
+        EXPECT_EQ(again.find("Canvas/HelloCanvas") != nullptr, c.preMatch) << c.label;
+        EXPECT_EQ(again.find("Canvas/ContinueButton") != nullptr, !c.preMatch) << c.label;
+        EXPECT_EQ(settings::get(settings::fastRestart), c.preMatch ? "" : "no") << c.label;
+        EXPECT_EQ(again.find("MatchFlow")->getComponent<Timer_SP>()->gameStarted, !c.preMatch) << c.label;
+        EXPECT_EQ(settings::get(settings::currentLevel), c.levelAfter) << c.label;
+        if (c.preMatch) {
+            // The pre-match dialogue shows the level that is now current ticked.
+            const std::string tick = "Canvas/HelloCanvas/Panel/Level" + std::to_string(c.levelAfter) + "/tick_" +
+                                     std::to_string(c.levelAfter);
+            auto* image = again.find(tick) ? again.find(tick)->getComponent<UiImage>() : nullptr;
+            ASSERT_NE(image, nullptr) << c.label;
+            EXPECT_TRUE(image->visible) << c.label;
+        }
+    }
+}
+
+TEST(GameEnded_SP, TheEndButtonsReadInEachLanguage) {
+    struct Case {
+        const char* code;
+        const char* replay;
+        const char* choose;
+        const char* next;
+    } cases[] = {{"Eng", "PLAY AGAIN", "CHOOSE LEVEL", "NEXT LEVEL"},
+                 {"Rus", "ИГРАТЬ СНОВА", "ВЫБРАТЬ УРОВЕНЬ", "СЛЕДУЮЩИЙ УРОВЕНЬ"},
+                 {"Aze", "YENİDƏN OYNA", "MƏRHƏLƏ SEÇ", "NÖVBƏTİ MƏRHƏLƏ"}};
+    for (const Case& c : cases) {
+        Match g([&] { settings::set(settings::language, std::string(c.code)); });
         g.m.tapContinue();
         SP_Script::playerScore = 1;
         g.timeUp();
         g.m.engine.frames(1);
-        g.m.scene->create("MarkOfTheOldScene");
-        g.click(fast ? "NEXT" : "MENU");
-        g.m.engine.frames(1);  // the scene is built again at the frame's end
-        g.m.engine.frames(1, 0.0);
-        Scene& again = *engine().scene();
-        ASSERT_EQ(again.find("MarkOfTheOldScene"), nullptr) << "reloaded";
-        EXPECT_EQ(SP_Script::playerScore, 0);
-        EXPECT_EQ(again.find("Canvas/HelloCanvas") != nullptr, !fast);
-        EXPECT_EQ(again.find("Canvas/ContinueButton") != nullptr, fast);
-        EXPECT_EQ(settings::get(settings::fastRestart), fast ? "no" : "");
-        auto* timer = again.find("MatchFlow")->getComponent<Timer_SP>();
-        EXPECT_EQ(timer->gameStarted, fast);
+        for (const char* text : {c.replay, c.choose, c.next})
+            EXPECT_EQ(buttonsWithText(*g.m.scene, text).size(), 1u) << c.code << " " << text;
     }
 }
 

@@ -80,14 +80,7 @@ class MatchScene {
         buttons[0]->getComponent<Button>()->click();
     }
     // From now on queued presses, keys and text reach the scene every frame, as in the game.
-    static void dispatchQueuedInput() {
-        input().clear();
-        uiInput().reset();
-        korvalo::engine().hooks().pollInput = [] {
-            input().beginFrame();
-            if (Scene* scene = korvalo::engine().scene()) uiInput().dispatch(*scene, input());
-        };
-    }
+    static void dispatchQueuedInput() { test::dispatchQueuedInput(); }
     // Long stretches of play that are not about the match's end: the clock stops where it stands.
     void stopClock() {
         if (auto* timer = on<Timer_SP>("MatchFlow")) timer->gameStarted = false;

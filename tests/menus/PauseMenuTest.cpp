@@ -17,6 +17,7 @@
 #include "menus/DEBUG_TOOLS.h"
 #include "menus/MainMenuScript.h"
 #include "platform/app/Application.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UiRect.h"
 #include "scenes/LoaderScene.h"
@@ -192,7 +193,7 @@ TEST(PauseMenu, TheSoundSliderSparesTheMusicAndKeepsTheMixAndTheMusicSliderMoves
             settings::set(settings::musicVolume, 8.0f);
         });
         EXPECT_FLOAT_EQ(stored.m.sp->ptcs->musicSource->volume, 0.8f);
-        EXPECT_FLOAT_EQ(stored.m.sp->ptcs->loopSoundSource->volume, 0.05f);
+        EXPECT_FLOAT_EQ(stored.m.sp->ptcs->loopSoundSource->volume, 0.2f);
     }
     Match g;
     Scene& scene = g.scene();
@@ -201,7 +202,8 @@ TEST(PauseMenu, TheSoundSliderSparesTheMusicAndKeepsTheMixAndTheMusicSliderMoves
     EXPECT_EQ(music.object().tag, "music");
     // The stored defaults: both sliders at 5.
     EXPECT_FLOAT_EQ(music.volume, 0.5f);
-    EXPECT_FLOAT_EQ(ambience.volume, 0.125f) << "the ambience keeps its place under the effects";
+    EXPECT_FLOAT_EQ(ambience.volume, 0.5f);
+    EXPECT_FLOAT_EQ(ambience.clipData()->gain(), 0.25f) << "the ambience keeps its place under the effects";
     EXPECT_FLOAT_EQ(scene.find("KickSound")->getComponent<AudioSource>()->volume, 0.5f);
 
     g.key(Key::Back);
@@ -213,13 +215,12 @@ TEST(PauseMenu, TheSoundSliderSparesTheMusicAndKeepsTheMixAndTheMusicSliderMoves
     sound->setValue(2);
     for (AudioSource* s : scene.findObjectsOfType<AudioSource>()) {
         if (s == &music) continue;
-        const float base = s == &ambience ? 0.25f : 1.0f;
-        EXPECT_FLOAT_EQ(s->volume, base * 0.2f) << s->object().path() << " " << s->clip;
+        EXPECT_FLOAT_EQ(s->volume, 0.2f) << s->object().path() << " " << s->clip;
     }
     EXPECT_FLOAT_EQ(music.volume, 0.5f) << "the sound slider leaves the music alone";
     musicSlider->setValue(8);
     EXPECT_FLOAT_EQ(music.volume, 0.8f);
-    EXPECT_FLOAT_EQ(ambience.volume, 0.05f);
+    EXPECT_FLOAT_EQ(ambience.volume, 0.2f);
     EXPECT_EQ(settings::get(settings::soundVolume), 2.0f);
     EXPECT_EQ(settings::get(settings::musicVolume), 8.0f);
 }
@@ -298,6 +299,7 @@ TEST(PauseMenu, LabelsFollowTheStoredLanguage) {
     settings::set(settings::language, std::string("Aze"));
     g.tapCard("PauseMenu", "MainMenuButton");
     EXPECT_EQ(g.text("Canvas/Dialogue/Card/YesButton/Text"), "BƏLİ");
+    g.key(Key::Back);  // the dialogue goes and the pause card is back
     EXPECT_EQ(g.text("Canvas/PauseMenu/Card/ResumeButton/Text"), "DAVAM ET");
 }
 
@@ -359,11 +361,7 @@ TEST(DeveloperMode, TheFrameRateReadoutSettlesAtSixtyAndRunsWhilePaused) {
     app().setScreenSize(1080, 1920);
     Match g([] { settings::set(settings::cheatsEnabled, std::string("yes")); });
     DEBUG_TOOLS& dt = *g.menu.dt;
-    EXPECT_EQ(dt.style.fontSize, 76);
-    EXPECT_EQ(dt.rect.height, 38);
-    EXPECT_EQ(dt.rect.width, 1080);
-    EXPECT_EQ(dt.rect.x, 0);
-    EXPECT_EQ(dt.rect.y, 0);
+    EXPECT_EQ(dt.style.fontSize, 38);
 
     g.key(Key::Back);
     g.tapCard("PauseMenu", "FpsButton");

@@ -64,8 +64,8 @@ TEST(FontCoverage, EveryLetterOfTheRussianAndAzerbaijaniTextsHasAGlyph) {
             EXPECT_EQ(missingGlyphs(t.text, face), std::vector<char32_t>{})
                 << t.language << " " << t.entry << " face " << static_cast<int>(face);
     }
-    EXPECT_EQ(russian, 67);
-    EXPECT_EQ(azerbaijani, 67);
+    EXPECT_EQ(russian, 72);
+    EXPECT_EQ(azerbaijani, 72);
     for (const char* letter :
          {"ə", "Ə", "ı", "İ", "ğ", "ş", "ç", "ö", "ü", "Ç", "Ö", "Ü", "ё", "Й", "Щ", "ы"})
         EXPECT_NE(all.find(letter), std::string::npos) << letter << " is expected in the game's texts";

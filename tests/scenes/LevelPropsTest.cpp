@@ -11,6 +11,7 @@
 #include "platform/core/Assets.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/physics/Physics.h"
+#include "scenes/Levels.h"
 
 namespace korvalo::test {
 namespace {
@@ -63,6 +64,29 @@ TEST(LevelProps, EveryLevelShowsItsOwnPropsBesideThePitchUnderTheFigures) {
         EXPECT_TRUE(props->getComponentsInChildren<Collider>(true).empty()) << label << ": props are decoration";
         // Distinct at a glance: no picture of one level's props comes back on another level.
         for (const std::string& picture : pictures) EXPECT_TRUE(seen.insert(picture).second) << label << " " << picture;
+    }
+}
+
+// The two-ended pitch drains at both ends: each level's props stand in all four corners, the top ones turned to
+// face the top player and as far out of play as the bottom ones.
+TEST(LevelProps, ATwoEndedPitchHasEachPropInTheCornersOfBothDrains) {
+    for (int level = 0; level < 6; ++level) {
+        const std::string label = "level " + std::to_string(level);
+        TemplateRef one = buildLevelProps(level);
+        TemplateRef both = buildLevelProps(level, true);
+        const auto bottoms = one->root().getComponentsInChildren<SpriteRenderer>();
+        ASSERT_EQ(both->root().getComponentsInChildren<SpriteRenderer>().size(), 2 * bottoms.size()) << label;
+        for (SpriteRenderer* bottom : bottoms) {
+            const std::string name = bottom->object().name;
+            SceneObject* top = both->root().find(name + "Top");
+            ASSERT_NE(top, nullptr) << label << " " << name;
+            const Vec3 b = bottom->object().transform().position(), t = top->transform().position();
+            EXPECT_FLOAT_EQ(t.x, b.x) << label << " " << name;
+            EXPECT_FLOAT_EQ(t.y, -b.y) << label << " " << name;
+            EXPECT_FLOAT_EQ(top->transform().rotationZ(), 180) << label << " " << name;
+            EXPECT_FALSE(inPlay({t.x, -t.y})) << label << " " << name;
+            EXPECT_EQ(top->getComponent<SpriteRenderer>()->picture, bottom->picture) << label << " " << name;
+        }
     }
 }
 

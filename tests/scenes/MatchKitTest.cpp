@@ -3,14 +3,17 @@
 // their own finger.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game/Layers.h"
 #include "platform/app/Input.h"
+#include "platform/core/Canvas.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/UiInput.h"
+#include "platform/ui/UiRect.h"
 #include "scenes/kit/Builders.h"
 #include "scenes/kit/MenuPanels.h"
 #include "scenes/kit/Prefabs.h"
@@ -107,14 +110,37 @@ TEST(MatchKit, TheWallsLetABallOutByEveryDrainAndHoldItInANet) {
         }
 }
 
+TEST(MatchKit, TheLedBoardAtEitherEndLiesAlongItsEdgeAndReadsFromThere) {
+    test::HeadlessEngine e;
+    e.load([&](Scene& scene) {
+        SceneObject& canvas = scene.create("Canvas");
+        kit::stretchRect(canvas);
+        kit::buildLedBoard(scene, canvas, "HOME", End::Bottom);
+        kit::buildLedBoard(scene, canvas, "AWAY", End::Top, "LEDBoardTop");
+    });
+    struct Case {
+        const char* path;
+        float edgeY;  // the canvas edge the board lies along
+        float angle;
+    };
+    for (const Case& c : {Case{"Canvas/LEDBoard", kCanvasHeight, 0}, Case{"Canvas/LEDBoardTop", 0, 180}}) {
+        SceneObject* board = e.scene().find(c.path);
+        ASSERT_NE(board, nullptr) << c.path;
+        const UiRect& rect = *board->getComponent<UiRect>();
+        EXPECT_EQ(rect.seenTurn().angle, c.angle) << c.path;
+        // The score window of its own player shows at that player's left: the bottom one at the screen's left,
+        // the top one, turned, at the screen's right.
+        const UiRect& own = *e.scene().find(std::string(c.path) + "/ScorePlayer")->getComponent<UiRect>();
+        const Vec2 centre = rect.seenCentre(), ownCentre = own.seenCentre();
+        EXPECT_NEAR(centre.x, kCanvasWidth / 2, 0.5f) << c.path;
+        EXPECT_NEAR(std::abs(centre.y - c.edgeY), 48, 0.5f) << c.path;
+        EXPECT_EQ(ownCentre.x < centre.x, c.angle == 0) << c.path;
+    }
+}
+
 TEST(MatchKit, EachTouchQuarterTakesItsOwnFinger) {
     test::HeadlessEngine e;
-    input().clear();
-    uiInput().reset();
-    engine().hooks().pollInput = [] {
-        input().beginFrame();
-        if (Scene* scene = engine().scene()) uiInput().dispatch(*scene, input());
-    };
+    test::dispatchQueuedInput();
     std::vector<std::string> events;
     e.load([&](Scene& scene) {
         SceneObject& canvas = scene.create("Canvas");

@@ -1,6 +1,18 @@
 #include "support/HeadlessEngine.h"
 
+#include "platform/app/Input.h"
+#include "platform/ui/UiInput.h"
+
 namespace korvalo::test {
+
+void dispatchQueuedInput() {
+    input().clear();
+    uiInput().reset();
+    engine().hooks().pollInput = [] {
+        input().beginFrame();
+        if (Scene* scene = engine().scene()) uiInput().dispatch(*scene, input());
+    };
+}
 
 HeadlessEngine::HeadlessEngine() {
     engine().reset();

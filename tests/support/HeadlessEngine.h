@@ -7,6 +7,10 @@
 
 namespace korvalo::test {
 
+// From the next frame on, pointers and keys queued on the input reach the running scene's UI, as the run loop
+// delivers them: for tests that press the screen like a player.
+void dispatchQueuedInput();
+
 class HeadlessEngine {
 public:
     HeadlessEngine();

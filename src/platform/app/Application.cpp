@@ -75,21 +75,18 @@ pid_t spawnProcess(const std::vector<std::string>& argv) {
     return pid;
 }
 
-void Application::openUrl(const std::string& url) {
+bool Application::openUrl(const std::string& url) {
     openedUrls_.push_back(url);
     static const std::string kAllowed[] = {"http", "https", "mailto"};
     std::string scheme = schemeOf(url);
     if (std::find(std::begin(kAllowed), std::end(kAllowed), scheme) == std::end(kAllowed)) {
         logError("open URL refused, only http, https and mailto links are opened: " + url);
-        return;
+        return false;
     }
     std::vector<std::string> argv = {"xdg-open", url};
-    if (launcher_) {
-        launcher_(argv);
-    } else {
-        logInfo("open URL: " + url);
-        launchDetached(argv);
-    }
+    if (launcher_) return launcher_(argv);
+    logInfo("open URL: " + url);
+    return launchDetached(argv);
 }
 
 std::string Application::platformName() const { return "Linux"; }

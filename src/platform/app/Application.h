@@ -22,8 +22,9 @@ class Application {
 
     // Opens a link in the desktop's browser or mail program through xdg-open (an argument vector, no shell).
     // Every URL asked for is recorded in openedUrls(). Only the schemes http, https and mailto are handed to
-    // the launcher; any other is refused with an error line.
-    void openUrl(const std::string& url);
+    // the launcher; any other is refused with an error line. False when the link was refused or the launcher
+    // could not start (no xdg-open), so that the game can tell the player.
+    bool openUrl(const std::string& url);
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
     // "Linux" on this build.

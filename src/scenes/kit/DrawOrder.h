@@ -6,8 +6,6 @@ namespace korvalo::kit::order {
 
 // The pitch of a match, or the picture behind a menu.
 inline constexpr int kBackdrop = -10;
-// A menu's pictures on its backdrop.
-inline constexpr int kMenuArt = 0;
 // A level's props beside the pitch.
 inline constexpr int kProps = 1;
 // Lamps set into the pitch: spawn, turbo and drain lights.

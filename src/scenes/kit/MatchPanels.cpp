@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/UiRect.h"
 #include "scenes/kit/Builders.h"
+#include "scenes/kit/MenuPanels.h"
 
 namespace korvalo {
 namespace {
@@ -20,6 +21,12 @@ const Color kPanelText = Color::rgba8(240, 244, 248);
 const Color kButtonText = Color::rgba8(23, 25, 29);
 const Color kLedAmber = Color::rgba8(255, 176, 40);
 const Color kDim = Color::rgba8(0, 0, 0, 150);
+
+// Characters, not bytes, of UTF-8 text: every byte that does not continue a character starts one.
+int characterCount(const std::string& text) {
+    return static_cast<int>(std::count_if(text.begin(), text.end(),
+                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 // A UI object whose rectangle hangs from its parent's top centre, `offset` canvas units right and down.
 SceneObject& placed(Scene& scene, SceneObject& parent, const std::string& name, Vec2 offset, Vec2 size) {
@@ -46,8 +53,10 @@ TextLabel& childLabel(Scene& scene, SceneObject& o, const std::string& text, flo
 // A full-screen region that keeps presses from the flippers, the pitch dimmed around the card, and the card.
 // Only the four bands beside the opaque card are dimmed (they reach under the card as far as its rounded
 // corners, which its rim then covers): blending the whole screen cost the software renderer 3.8 ms a frame at
-// 1080 x 1920, and the bands look the same.
-SceneObject& dialogue(Scene& scene, SceneObject& canvas, const std::string& name, Vec2 panelSize) {
+// 1080 x 1920, and the bands look the same. A `keepLit` rectangle at the bottom centre (the LED board) stays
+// out of the dim, so that what it shows stays readable.
+SceneObject& dialogue(Scene& scene, SceneObject& canvas, const std::string& name, Vec2 panelSize,
+                      Vec2 keepLit = {}) {
     SceneObject& root = scene.create(name, &canvas);
     stretchToParent(root.addComponent<UiRect>());
     root.addComponent<PointerRegion>();
@@ -60,13 +69,18 @@ SceneObject& dialogue(Scene& scene, SceneObject& canvas, const std::string& name
         Vec2 anchor, pivot, size;
         bool across;  // spans the screen's width
     };
+    const float beside = std::max(0.0f, (kCanvasWidth - keepLit.x) / 2);
     const Band bands[] = {{"DimTop", {0, 0}, {0.5f, 0}, {0, band}, true},
-                          {"DimBottom", {0, 1}, {0.5f, 1}, {0, band}, true},
+                          {"DimBottom", {0, 1}, {0.5f, 1}, {0, band - keepLit.y}, true},
                           {"DimLeft", {0, 0.5f}, {0, 0.5f}, {side, between}, false},
-                          {"DimRight", {1, 0.5f}, {1, 0.5f}, {side, between}, false}};
+                          {"DimRight", {1, 0.5f}, {1, 0.5f}, {side, between}, false},
+                          {"DimBesideLitLeft", {0, 1}, {0, 1}, {beside, keepLit.y}, false},
+                          {"DimBesideLitRight", {1, 1}, {1, 1}, {beside, keepLit.y}, false}};
     for (const Band& b : bands) {
+        if (b.size.y <= 0) continue;
         SceneObject& dim = scene.create(b.name, &root);
-        kit::addRect(dim, b.anchor, b.across ? Vec2{1, b.anchor.y} : b.anchor, b.pivot, {0, 0}, b.size);
+        kit::addRect(dim, b.anchor, b.across ? Vec2{1, b.anchor.y} : b.anchor, b.pivot,
+                     {0, b.anchor.y == 1 && b.across ? -keepLit.y : 0}, b.size);
         dim.addComponent<UiImage>().color = kDim;
     }
     SceneObject& panel = scene.create("Panel", &root);
@@ -93,15 +107,16 @@ Slider& slider(SceneObject& o, float min, float max) {
     return s;
 }
 
-// The clock in the top-left corner, over the pitch's corner where no ball is struck.
+// The clock in the bottom-left corner, outside the walls beside the LED board, where no ball goes; the
+// frame-time readout of developer mode lies under it.
 TextLabel& buildClock(Scene& scene, SceneObject& canvas) {
     SceneObject& clock = scene.create("MatchClock", &canvas);
     auto& rect = clock.addComponent<UiRect>();
-    rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
-    rect.anchoredPosition = {24, 24};
-    rect.size = {320, 104};
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0, 1};
+    rect.anchoredPosition = {26, -122};
+    rect.size = {256, 116};
     clock.addComponent<UiImage>().color = Color::rgba8(12, 14, 18, 190);
-    TextLabel& text = childLabel(scene, clock, "", 44, kLedAmber);
+    TextLabel& text = childLabel(scene, clock, "", 32, kLedAmber);
     text.bold = true;
     return text;
 }
@@ -150,7 +165,7 @@ void buildPreMatchDialogue(Scene& scene, SceneObject& canvas, Player_Type_Contro
     SceneObject& panel = dialogue(scene, canvas, "HelloCanvas", {960, 1280});
     hello.HelloCanvas = *panel.parent();
 
-    SceneObject& field = placed(scene, panel, "TeamName", {0, 60}, {760, 110});
+    SceneObject& field = placed(scene, panel, "TeamName", {0, 44}, {760, 100});
     field.addComponent<UiImage>().color = Color::rgba8(8, 16, 28, 230);
     auto& input = field.addComponent<TextInput>();
     input.placeholder = LS::teamnamebox;
@@ -159,9 +174,13 @@ void buildPreMatchDialogue(Scene& scene, SceneObject& canvas, Player_Type_Contro
     // The field draws its own text; this label only carries it for the confirm.
     TextLabel& shown = childLabel(scene, field, "", 40, kPanelText);
     shown.setEnabled(false);
+    // Under the field: says so when the name has all the characters the field takes.
+    Ref<TextLabel> full = addLabel(placed(scene, panel, "TeamNameFull", {0, 146}, {760, 44}), "", 28, kLedAmber);
     Ref<TextLabel> mirror = shown;
-    input.addListener([mirror](const std::string& text) {
+    const int limit = input.characterLimit;
+    input.addListener([mirror, full, limit](const std::string& text) {
         if (mirror) mirror->text = text;
+        if (full) full->text = characterCount(text) >= limit ? LS::teamNameFull : "";
     });
     hello.teamNameInputField = input;
     hello.teamName = shown;
@@ -184,17 +203,35 @@ void buildPreMatchDialogue(Scene& scene, SceneObject& canvas, Player_Type_Contro
 }
 
 void buildEndDialogue(Scene& scene, SceneObject& canvas, GameEnded_SP& end) {
-    SceneObject& panel = dialogue(scene, canvas, "EndDialogue", {720, 960});
+    // Of the button picture's shape (480 x 150), which it keeps, so that the longest labels lie on its face.
+    constexpr Vec2 kEndButton{528, 165};
+    SceneObject* board = canvas.find("LEDBoard");
+    const Vec2 boardSize = board && board->getComponent<UiRect>() ? board->getComponent<UiRect>()->size : Vec2{};
+    // The replay button's centre stays at canvas (540, 1035), where recorded matches press it.
+    SceneObject& panel = dialogue(scene, canvas, "EndDialogue", {760, 1040}, boardSize);
     end.endGameDialogue = *panel.parent();
-    addLabel(placed(scene, panel, "Title", {0, 70}, {620, 120}), LS::gameEndedBoard, 60, kLedAmber).bold = true;
-    end.endGMsg = addLabel(placed(scene, panel, "Message", {0, 210}, {620, 220}), "", 46, kPanelText);
+    // The title takes two lines in Russian.
+    addLabel(placed(scene, panel, "Title", {0, 40}, {660, 150}), LS::gameEndedBoard, 54, kLedAmber).bold = true;
+    end.endGMsg = addLabel(placed(scene, panel, "Message", {0, 200}, {680, 110}), "", 40, kPanelText);
     Ref<GameEnded_SP> buttons = end;
-    button(scene, panel, "Fast", {0, 480}, {480, 150}, LS::next, 48).addListener([buttons] {
+    // Shown only after a win that opened a level: straight on to it.
+    Button& next = button(scene, panel, "NextLevel", {0, 330}, kEndButton, LS::nextLevel, 34);
+    next.object().getComponent<UiImage>()->color = kit::kButtonFace;
+    next.addListener([buttons] {
+        if (buttons) buttons->GameEndedButtons("next");
+    });
+    end.nextLevelButton = next.object();
+    end.nextLevelText = next.object().find("Text")->getComponent<TextLabel>();
+    Button& fast = button(scene, panel, "Fast", {0, 512.5f}, kEndButton, LS::replayMatch, 34);
+    fast.addListener([buttons] {
         if (buttons) buttons->GameEndedButtons("fast");
     });
-    button(scene, panel, "Levels", {0, 670}, {480, 150}, LS::menuButton, 48).addListener([buttons] {
+    end.replayText = fast.object().find("Text")->getComponent<TextLabel>();
+    Button& levels = button(scene, panel, "Levels", {0, 695}, kEndButton, LS::chooseLevel, 34);
+    levels.addListener([buttons] {
         if (buttons) buttons->GameEndedButtons("ls");
     });
+    end.chooseLevelText = levels.object().find("Text")->getComponent<TextLabel>();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "match/GameEnded_SP.h"
 #include "match/SP_Script.h"
+#include "menus/CardCover.h"
 #include "menus/DEBUG_TOOLS.h"
 #include "menus/PauseMenuScript.h"
 #include "opponents/HelloScript_SP.h"
@@ -43,8 +44,9 @@ void buildDeveloperControls(Scene& scene, SceneObject& card, PauseMenuScript& me
     menu.fpsButtonImage = menu.fpsBoolButton->object().getComponent<UiImage>();
     menu.fpsButtonColor = kReadoutColor;
     menu.timeCheatButton = addIconButton(scene, card, "TimeScaleButton", "icon_time.svg", {-210, 400}, 110);
+    // The knob overhangs the track's ends by half its size: the track starts a knob clear of the icon.
     SceneObject& slider = scene.create("TimeScaleSlider", &card);
-    centreRect(slider, {110, 400}, {480, 80});
+    centreRect(slider, {140, 400}, {420, 80});
     auto& s = slider.addComponent<Slider>();
     // Tenths of the time scale. It never reaches 0, at which a match would stay frozen after the tap with
     // no key left to open the menu.
@@ -100,8 +102,8 @@ PauseMenuScript& buildPauseMenu(Scene& scene, SceneObject& canvas, SceneObject& 
     Ref<PauseMenuScript> pms = menu;
     menu.clickToContinueButton = continueButton;
 
-    // Over the pitch's top-right corner, beside the LED board.
-    Ref<Button> pause = addIconButton(scene, canvas, "PauseButton", "icon_pause.svg", {456, -876}, 120);
+    // In the bottom-right corner, outside the walls beside the LED board, where no ball goes.
+    Ref<Button> pause = addIconButton(scene, canvas, "PauseButton", "icon_pause.svg", kPauseButtonOffset, 120);
     onClick(*pause, pms, [](PauseMenuScript& m) { m.AndroidMenuButton(); });
     menu.pauseButton = pause->object();
 
@@ -121,6 +123,10 @@ PauseMenuScript& buildPauseMenu(Scene& scene, SceneObject& canvas, SceneObject& 
     closes(*options.close.button, options.panel);
 
     kit::DialoguePanel dialogue = kit::buildDialogue(scene, canvas);
+    // Both are smaller than the pause card: it steps aside while they show.
+    Ref<SceneObject> pauseCard = menu.PauseMenu->find("Card");
+    for (const Ref<SceneObject>& over : {options.panel, dialogue.panel})
+        over->addComponent<CardCover>().covers = {pauseCard};
     menu.Dialogue = dialogue.panel;
     menu.dialogueText = dialogue.question;
     menu.yesButton = dialogue.yes.button;
@@ -149,6 +155,10 @@ PauseMenuScript& buildSinglePlayerPauseMenu(Scene& scene, SceneObject& canvas, S
     if (auto* end = scene.findObjectOfType<GameEnded_SP>()) end->pms = menu;
 
     if (SceneObject* card = canvas.find(kPreMatchPanelPath)) {
+        // The pause menu opened from the pre-match dialogue takes its place: the dialogue's card and dim go
+        // while it shows, and the pitch looks as behind the pause menu in play.
+        auto& cover = menu.PauseMenu->addComponent<CardCover>();
+        for (const auto& part : card->parent()->children()) cover.covers.emplace_back(part.get());
         for (int level = 0;; ++level) {
             SceneObject* label = card->find("Level" + std::to_string(level) + "/Text");
             if (!label) break;

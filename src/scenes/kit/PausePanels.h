@@ -14,6 +14,8 @@ class SP_Script;
 // Paths under the canvas of what the bot, scripts and tests press.
 inline constexpr const char* kPauseButtonPath = "Canvas/PauseButton";
 inline constexpr const char* kPauseMenuPath = "PauseMenu";
+// Where the pause button sits, from the canvas's centre: the pitch's bottom-right corner outside the walls.
+inline constexpr Vec2 kPauseButtonOffset{420, 785};
 
 // The menu every match scene shares, without its scene's wiring: the pause button, the pause menu, the
 // options panel and the dialogue under `canvas`, and the object "PauseMenuScript" with the menu component

@@ -76,7 +76,8 @@ Flipper buildFlipper(Scene& scene, End end, bool left) {
     hinge.useLimits = true;
     hinge.lowerAngle = shape ? 0 : -kFlipperSweep;
     hinge.upperAngle = shape ? kFlipperSweep : 0;
-    return {hinge, shape ? 1.0f : -1.0f};
+    // The bottom left flipper lifts counter-clockwise, its blade to its right; a turn keeps both.
+    return {hinge, shape ? 1.0f : -1.0f, shape ? 1.0f : -1.0f};
 }
 
 // Half a turn for a piece at the top end.
@@ -283,8 +284,13 @@ SpriteRenderer& buildDrainLight(Scene& scene, const std::string& name, End end) 
 LedBoard buildLedBoard(Scene& scene, SceneObject& canvas, const std::string& caption, End end,
                        const std::string& name) {
     SceneObject& board = scene.create(name, &canvas);
-    const float edge = end == End::Bottom ? 1.0f : 0.0f;
-    addRect(board, {0.5f, edge}, {0.5f, edge}, {0.5f, edge}, {0, 0}, {576, 96});
+    if (end == End::Bottom) {
+        addRect(board, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {576, 96});
+    } else {
+        // At the top edge, turned about its centre so that it reads the right way up from there.
+        addRect(board, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 48}, {576, 96});
+        board.transform().setRotationZ(180);
+    }
     board.addComponent<UiImage>().picture = "led_board.svg";
     auto scoreLabel = [&](const char* name, float left) -> TextLabel& {
         SceneObject& o = scene.create(name, &board);
@@ -323,13 +329,14 @@ LedBoard buildLedBoard(Scene& scene, SceneObject& canvas, const std::string& cap
     return {player, opponent, label, led};
 }
 
-void addTouchRegion(Scene& scene, SceneObject& canvas, const std::string& name, Anchors anchors,
-                    std::function<void(int pointer)> press, std::function<void(int pointer)> release) {
+SceneObject& addTouchRegion(Scene& scene, SceneObject& canvas, const std::string& name, Anchors anchors,
+                            std::function<void(int pointer)> press, std::function<void(int pointer)> release) {
     SceneObject& o = scene.create(name, &canvas);
     addRect(o, anchors.min, anchors.max, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto& region = o.addComponent<PointerRegion>();
     region.onPress = std::move(press);
     region.onRelease = std::move(release);
+    return o;
 }
 
 void addFlipperKey(Scene& scene, SceneObject& parent, const std::string& name, Key key,

@@ -43,10 +43,12 @@ constexpr Vec2 atEnd(End end, Vec2 bottom) { return end == End::Bottom ? bottom 
 
 // A flipper on its hinge, made in the rest pose (the joint's angle 0) with the motor holding it down towards
 // its drain. `liftSign` is the sign of the motor speed that swings it up into play: a flipper's press gives
-// its hinge liftSign * power, its release the opposite.
+// its hinge liftSign * power, its release the opposite. Its blade runs from the hinge along the flipper's own
+// x axis times `bladeSign`.
 struct Flipper {
     HingeJoint& hinge;
     float liftSign;
+    float bladeSign;
 };
 // The two flippers at `end`, left and right as the screen shows them, with their tips inwards. Named
 // "FlipperLeft" and "FlipperRight" at the bottom, "FlipperTopLeft" and "FlipperTopRight" at the top.
@@ -116,8 +118,8 @@ TurboLights buildTurboLights(Scene& scene, End end, const std::string& leftName,
 // The strip lamp across the drain at `end`, lit after a ball went down it.
 SpriteRenderer& buildDrainLight(Scene& scene, const std::string& name, End end);
 
-// The LED board at the canvas edge of `end`: a score window at each end and, between them, a window in which
-// `caption` scrolls, lettered in the board's own LEDs.
+// The LED board at the canvas edge of `end` (turned half a turn at the top): a score window at each end and,
+// between them, a window in which `caption` scrolls, lettered in the board's own LEDs.
 struct LedBoard {
     TextLabel& playerScore;
     TextLabel& opponentScore;
@@ -141,8 +143,8 @@ constexpr Anchors screenQuarter(End end, bool left) {
 }
 // A region under `canvas` that calls `press` with the pointer when a finger or the mouse goes down on it and
 // `release` when that pointer comes up; several fingers on several regions work at once.
-void addTouchRegion(Scene& scene, SceneObject& canvas, const std::string& name, Anchors anchors,
-                    std::function<void(int pointer)> press, std::function<void(int pointer)> release);
+SceneObject& addTouchRegion(Scene& scene, SceneObject& canvas, const std::string& name, Anchors anchors,
+                            std::function<void(int pointer)> press, std::function<void(int pointer)> release);
 // A key (with its gamepad button) that calls `press` and `release`.
 void addFlipperKey(Scene& scene, SceneObject& parent, const std::string& name, Key key,
                    std::function<void()> press, std::function<void()> release);
