@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/view/PhysicsOverlay.h"
+#include "two_player/HelloScript_MP.h"
 
 namespace korvalo {
 namespace {
@@ -63,9 +64,7 @@ void PauseMenuScript::onStart() {
     for (AudioSource* source : scene.findObjectsOfType<AudioSource>()) soundsources.emplace_back(source);
     // A match started without the main menu before it (a script, a test) plays at the default volume
     // rather than in silence.
-    soundVolumeValue = settings::getOrDefault(settings::soundVolume);
-    if (soundVolumeSlider) soundVolumeSlider->setValueWithoutNotify(soundVolumeValue);
-    applySoundVolume();
+    applyStoredSoundVolume();
 
     Player_Type_Control_Script::effectsAllowed = settings::getOrDefault(settings::effects) == "on";
     settings::createMatchSceneDefaults(sceneIndex == kSinglePlayerScene);
@@ -95,11 +94,14 @@ void PauseMenuScript::onStart() {
             ptcs->OpponentSwitch(progress::currentLevel());
             musicSourceDummy = ptcs->musicSource;
         }
+    } else if (helloScript_mp) {
+        musicSourceDummy = helloScript_mp->musicSource;
+        helloCanvas = helloScript_mp->HelloCanvas;
     }
 
     musicVolumeValue = settings::getOrDefault(settings::musicVolume);
     if (musicVolumeSlider) musicVolumeSlider->setValueWithoutNotify(musicVolumeValue);
-    if (musicSourceDummy) setScaledVolume(*musicSourceDummy, musicVolumeValue / 10);
+    if (musicSourceDummy) musicSourceDummy->volume = musicVolumeValue / 10;
 }
 
 void PauseMenuScript::onFrame() {
@@ -115,26 +117,19 @@ void PauseMenuScript::onAppPaused(bool /*paused*/) {
     if (engine().time().timeScale != 0) PauseMenuDialogueEnable();
 }
 
-void PauseMenuScript::setScaledVolume(AudioSource& source, float level) {
-    float base = source.volume;
-    bool known = false;
-    for (const auto& [s, volume] : baseVolumes_)
-        if (s.get() == &source) {
-            base = volume;
-            known = true;
-            break;
-        }
-    if (!known) baseVolumes_.emplace_back(source, base);
-    source.volume = base * level;
-}
-
+// The slider's value v is the volume v / 10 of every sound source; the balance between them (the ambience under
+// the kicks) lies in the clips themselves.
 void PauseMenuScript::applySoundVolume() {
-    std::erase_if(baseVolumes_, [](const auto& entry) { return !entry.first; });
     for (const Ref<AudioSource>& source : soundsources) {
         if (!source || source->object().tag == "music") continue;
-        for (AudioSource* s : source->object().getComponents<AudioSource>())
-            setScaledVolume(*s, soundVolumeValue / 10);
+        for (AudioSource* s : source->object().getComponents<AudioSource>()) s->volume = soundVolumeValue / 10;
     }
+}
+
+void PauseMenuScript::applyStoredSoundVolume() {
+    soundVolumeValue = settings::getOrDefault(settings::soundVolume);
+    if (soundVolumeSlider) soundVolumeSlider->setValueWithoutNotify(soundVolumeValue);
+    applySoundVolume();
 }
 
 void PauseMenuScript::AudioControl(const std::string& key) {
@@ -144,7 +139,7 @@ void PauseMenuScript::AudioControl(const std::string& key) {
         settingsStore().setFloat(std::string(settings::soundVolume.name), soundVolumeValue);
     } else if (key == "m" && musicVolumeSlider) {
         musicVolumeValue = musicVolumeSlider->value();
-        if (musicSourceDummy) setScaledVolume(*musicSourceDummy, musicVolumeValue / 10);
+        if (musicSourceDummy) musicSourceDummy->volume = musicVolumeValue / 10;
         settingsStore().setFloat(std::string(settings::musicVolume.name), musicVolumeValue);
     }
     settingsStore().save();
@@ -190,6 +185,7 @@ void PauseMenuScript::PauseMenuDialogueEnable() {
         pauseSource(ptcs->loopSoundSource);
         pauseSource(ptcs->musicSource);
     } else {
+        if (helloScript_mp) pauseSource(helloScript_mp->loopSoundSource);
         pauseSource(musicSourceDummy);
     }
 }

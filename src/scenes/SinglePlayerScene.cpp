@@ -170,8 +170,6 @@ void buildSinglePlayerScene(Scene& scene) {
     music.playOnStart = true;
     AudioSource& loop = addSound(scene.create("Ambience"), look.ambience, true);
     loop.playOnStart = true;
-    // Ambience stays under the play: a storm's thunder is loud in its clip, which the storm's lightning follows.
-    loop.volume = 0.25f;
     ptcs.musicSource = music;
     ptcs.loopSoundSource = loop;
     ptcs.shootSound = addSound(scene.create("KickSound"), kKicks[0]);
