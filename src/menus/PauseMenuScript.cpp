@@ -7,6 +7,7 @@
 #include "game/SettingsKeys.h"
 #include "localisation/LS.h"
 #include "menus/DEBUG_TOOLS.h"
+#include "menus/PanelHelpers.h"
 #include "menus/QuitGame.h"
 #include "opponents/HelloScript_SP.h"
 #include "opponents/Player_Type_Control_Script.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/view/PhysicsOverlay.h"
+#include "two_player/HelloScript_MP.h"
 
 namespace korvalo {
 namespace {
@@ -21,15 +23,9 @@ namespace {
 constexpr const char* kYes = "yes";
 const Color kFpsButtonOff{0.5f, 0.5f, 0.5f, 1};
 
-bool shown(const Ref<SceneObject>& o) { return o && o->activeSelf(); }
-
-void show(const Ref<SceneObject>& o, bool visible) {
-    if (o) o->setActive(visible);
-}
-
-void setText(const Ref<TextLabel>& label, const std::string& text) {
-    if (label) label->text = text;
-}
+using panels::setText;
+using panels::show;
+using panels::shown;
 
 template <class T>
 void showObjectOf(const Ref<T>& component, bool visible) {
@@ -63,9 +59,7 @@ void PauseMenuScript::onStart() {
     for (AudioSource* source : scene.findObjectsOfType<AudioSource>()) soundsources.emplace_back(source);
     // A match started without the main menu before it (a script, a test) plays at the default volume
     // rather than in silence.
-    soundVolumeValue = settings::getOrDefault(settings::soundVolume);
-    if (soundVolumeSlider) soundVolumeSlider->setValueWithoutNotify(soundVolumeValue);
-    applySoundVolume();
+    applyStoredSoundVolume();
 
     Player_Type_Control_Script::effectsAllowed = settings::getOrDefault(settings::effects) == "on";
     settings::createMatchSceneDefaults(sceneIndex == kSinglePlayerScene);
@@ -95,11 +89,14 @@ void PauseMenuScript::onStart() {
             ptcs->OpponentSwitch(progress::currentLevel());
             musicSourceDummy = ptcs->musicSource;
         }
+    } else if (helloScript_mp) {
+        musicSourceDummy = helloScript_mp->musicSource;
+        helloCanvas = helloScript_mp->HelloCanvas;
     }
 
     musicVolumeValue = settings::getOrDefault(settings::musicVolume);
     if (musicVolumeSlider) musicVolumeSlider->setValueWithoutNotify(musicVolumeValue);
-    if (musicSourceDummy) setScaledVolume(*musicSourceDummy, musicVolumeValue / 10);
+    if (musicSourceDummy) musicSourceDummy->volume = musicVolumeValue / 10;
 }
 
 void PauseMenuScript::onFrame() {
@@ -115,26 +112,19 @@ void PauseMenuScript::onAppPaused(bool /*paused*/) {
     if (engine().time().timeScale != 0) PauseMenuDialogueEnable();
 }
 
-void PauseMenuScript::setScaledVolume(AudioSource& source, float level) {
-    float base = source.volume;
-    bool known = false;
-    for (const auto& [s, volume] : baseVolumes_)
-        if (s.get() == &source) {
-            base = volume;
-            known = true;
-            break;
-        }
-    if (!known) baseVolumes_.emplace_back(source, base);
-    source.volume = base * level;
-}
-
+// The slider's value v is the volume v / 10 of every sound source; the balance between them (the ambience under
+// the kicks) lies in the clips themselves.
 void PauseMenuScript::applySoundVolume() {
-    std::erase_if(baseVolumes_, [](const auto& entry) { return !entry.first; });
     for (const Ref<AudioSource>& source : soundsources) {
         if (!source || source->object().tag == "music") continue;
-        for (AudioSource* s : source->object().getComponents<AudioSource>())
-            setScaledVolume(*s, soundVolumeValue / 10);
+        for (AudioSource* s : source->object().getComponents<AudioSource>()) s->volume = soundVolumeValue / 10;
     }
+}
+
+void PauseMenuScript::applyStoredSoundVolume() {
+    soundVolumeValue = settings::getOrDefault(settings::soundVolume);
+    if (soundVolumeSlider) soundVolumeSlider->setValueWithoutNotify(soundVolumeValue);
+    applySoundVolume();
 }
 
 void PauseMenuScript::AudioControl(const std::string& key) {
@@ -144,7 +134,7 @@ void PauseMenuScript::AudioControl(const std::string& key) {
         settingsStore().setFloat(std::string(settings::soundVolume.name), soundVolumeValue);
     } else if (key == "m" && musicVolumeSlider) {
         musicVolumeValue = musicVolumeSlider->value();
-        if (musicSourceDummy) setScaledVolume(*musicSourceDummy, musicVolumeValue / 10);
+        if (musicSourceDummy) musicSourceDummy->volume = musicVolumeValue / 10;
         settingsStore().setFloat(std::string(settings::musicVolume.name), musicVolumeValue);
     }
     settingsStore().save();
@@ -190,6 +180,7 @@ void PauseMenuScript::PauseMenuDialogueEnable() {
         pauseSource(ptcs->loopSoundSource);
         pauseSource(ptcs->musicSource);
     } else {
+        if (helloScript_mp) pauseSource(helloScript_mp->loopSoundSource);
         pauseSource(musicSourceDummy);
     }
 }

@@ -2,6 +2,8 @@
 
 #include "scenes/kit/Builders.h"
 #include "scenes/kit/DrawOrder.h"
+#include "scenes/kit/Hazards.h"
+#include "scenes/kit/Prefabs.h"
 
 namespace korvalo {
 namespace {
@@ -145,14 +147,19 @@ const std::array<std::vector<Prop>, progress::kLevelCount> kProps = {{
 
 const std::array<LevelLook, progress::kLevelCount>& levelLooks() { return kLevels; }
 
-TemplateRef buildLevelProps(int level) {
+TemplateRef buildLevelProps(int level, bool twoEnded) {
     TemplateRef props = makeTemplate("level_" + std::to_string(level));
     if (level < 0 || level >= progress::kLevelCount) return props;
-    for (const Prop& prop : kProps[static_cast<std::size_t>(level)]) {
-        SceneObject& o = props->create(prop.name);
-        o.transform().setLocalPosition(prop.position);
-        kit::addSprite(o, prop.picture, prop.size, kit::order::kProps);
+    for (kit::End end : {kit::End::Bottom, kit::End::Top}) {
+        if (end == kit::End::Top && !twoEnded) break;
+        for (const Prop& prop : kProps[static_cast<std::size_t>(level)]) {
+            SceneObject& o = props->create(std::string(prop.name) + (end == kit::End::Top ? "Top" : ""));
+            o.transform().setLocalPosition(kit::atEnd(end, prop.position));
+            if (end == kit::End::Top) o.transform().setRotationZ(180);
+            kit::addSprite(o, prop.picture, prop.size, kit::order::kProps);
+        }
     }
+    for (const kit::PropSpec& spec : kit::levelHazards(level, twoEnded)) kit::addProp(*props, spec);
     return props;
 }
 

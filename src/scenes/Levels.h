@@ -43,8 +43,11 @@ const std::array<LevelLook, progress::kLevelCount>& levelLooks();
 // The feet every team but the robots wears.
 inline constexpr const char* kFootPicture = "player_foot.svg";
 
-// A new template holding level `level`'s static decoration: props placed around the pitch.
-TemplateRef buildLevelProps(int level);
+// A new template holding level `level`'s static decoration: props in the corners beside the drain. On a
+// two-ended pitch the corners at the top drain get the same props, turned to face the top player, each named
+// after its bottom one with "Top" added. The level's hazards follow (a two-ended pitch leaves out those beside
+// the single-player goal).
+TemplateRef buildLevelProps(int level, bool twoEnded = false);
 
 // Fills the single-player level set-up's per-level tables from the rows.
 void fillLevelTables(Player_Type_Control_Script& ptcs);

@@ -1,16 +1,22 @@
-// The match's sound as a player hears it in a busy moment: on every level the flipper and the kick stand out
-// of the music and the ambient loop, and the bed of music and ambience leaves the mixer's limiter alone.
+// The match's sound as a player hears it: on every level the flipper and the kick stand out of the music and the
+// ambient loop, the bed of music and ambience leaves the mixer's limiter alone, and a busy match played through
+// the mixer never clicks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/AutoplayBot.h"
 #include "game/SettingsKeys.h"
 #include "match/MatchScene.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Mixer.h"
+#include "platform/core/Engine.h"
 
 namespace korvalo {
 namespace {
@@ -22,7 +28,7 @@ constexpr int kWindow = kRate * 60 / 1000;  // 60 ms: about as long as a flipper
 // Where the mixer's soft limiter starts to bend the mix.
 constexpr float kLimiterKnee = 0.75f;
 
-// A source of the scene as the mixer plays it: its clip's samples, mono, times its volume.
+// A source of the scene as the mixer plays it: its clip's samples, mono, times its volume and the clip's gain.
 std::vector<float> played(const AudioSource& source) {
     const ClipPtr clip = AudioLibrary::instance().get(source.clip);
     std::vector<float> out(static_cast<std::size_t>(clip->frames()));
@@ -30,7 +36,7 @@ std::vector<float> played(const AudioSource& source) {
     for (std::size_t f = 0; f < out.size(); ++f) {
         float sum = 0;
         for (int c = 0; c < channels; ++c) sum += clip->sample(f * channels + c);
-        out[f] = source.volume * sum / static_cast<float>(channels);
+        out[f] = source.volume * clip->gain() * sum / static_cast<float>(channels);
     }
     return out;
 }
@@ -78,6 +84,127 @@ TEST(MatchMix, EveryEffectStandsOutOfTheMusicAndAmbienceOnEveryLevel) {
             EXPECT_GE(rms(effect, 0, kWindow), 2 * loud) << label << ": " << clip;
         }
     }
+}
+
+TEST(MatchMix, VolumesStoredAsNotANumberNeverReachTheSoundCard) {
+    MatchScene m([] {
+        settings::set(settings::soundVolume, std::nanf(""));
+        settings::set(settings::musicVolume, std::nanf(""));
+    });
+    m.tapContinue();
+    std::vector<float> out(Mixer::kBufferFrames * Mixer::kChannels);
+    int notANumber = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        m.engine.frames(1);
+        Mixer::instance().mix(out.data(), Mixer::kBufferFrames);
+        for (float v : out) notANumber += std::isfinite(v) ? 0 : 1;
+    }
+    EXPECT_EQ(notANumber, 0);
+}
+
+// A busy match heard through the mixer: the bot plays match after match (kicks, the fast-ball hiss starting and
+// stopping, goals, cheers, restarts), and every buffer the device would get is checked against the clips.
+struct HeardMatch {
+    // What a source was playing at the start of a frame: its clip from that frame of the clip on, at its gain.
+    struct Playing {
+        ClipPtr clip;
+        int frame = 0;
+        float gain = 0, pitch = 1;
+        bool loop = false;
+    };
+    // The largest step between neighbouring values of the clip over `frames` frames from `from`, at its gain;
+    // a voice played faster steps over several values at once.
+    static float stepsOf(const Playing& p, int from, int frames) {
+        const AudioClip& clip = *p.clip;
+        const int channels = clip.channels(), total = clip.frames();
+        const int span = static_cast<int>(std::ceil(std::max(p.pitch, 1.0f)));
+        float largest = 0;
+        for (int f = from - 2; f < from + static_cast<int>(frames * std::max(p.pitch, 1.0f)) + 2; ++f) {
+            if (!p.loop && (f < 1 || f >= total)) continue;
+            const int at = ((f % total) + total) % total, previous = (at + total - 1) % total;
+            for (int c = 0; c < channels; ++c)
+                largest = std::max(largest, std::fabs(clip.sample(static_cast<std::size_t>(at * channels + c)) -
+                                                       clip.sample(static_cast<std::size_t>(previous * channels + c))));
+        }
+        return largest * p.gain * static_cast<float>(span);
+    }
+
+    explicit HeardMatch(int frames)
+        : m(
+              [this] {
+                  settings::set(settings::timerValue, 1.0f);
+                  test::MatchScene::dispatchQueuedInput();
+                  engine().hooks().sceneLoaded = [](Scene& scene) { scene.create("Autoplay").addComponent<AutoplayBot>(); };
+                  engine().hooks().frameEnd = [this] { hearFrame(); };
+              },
+              test::MatchScene::PreMatch::Leave) {
+        m.engine.frames(frames);
+        engine().hooks().frameEnd = {};
+    }
+
+    // One frame of 1/60 s as the device pulls it (800 frames: a full buffer and a part), and what the clips
+    // that sound in it allow for a step: the sum, over every playing source, of the largest step its clip holds
+    // where it plays now, and where each source of the frame before had got to (a sound that stopped, restarted
+    // or changed clip since fades on from there).
+    void hearFrame() {
+        constexpr int kFrames = 800;
+        std::map<const AudioSource*, Playing> now;
+        float allowed = 0;
+        for (AudioSource* source : engine().scene()->findObjectsOfType<AudioSource>()) {
+            if (!source->isPlaying()) continue;
+            Playing p{source->playingClip(), source->timeSamples(), std::clamp(source->volume, 0.0f, 1.0f), source->pitch,
+                      source->loop};
+            if (!p.clip) continue;
+            p.gain *= p.clip->gain();
+            heardClips.insert(p.clip->name());
+            allowed += stepsOf(p, p.frame, kFrames);
+            now[source] = p;
+        }
+        for (const auto& [source, p] : before) {
+            allowed += stepsOf(p, p.frame + static_cast<int>(kFrames * p.pitch), kFrames);
+            if (!now.count(source)) ++stops;
+        }
+        before = std::move(now);
+        for (int left = kFrames; left > 0;) {
+            const int frames = std::min(left, Mixer::kBufferFrames);
+            std::vector<float> buffer(static_cast<std::size_t>(frames) * Mixer::kChannels);
+            Mixer::instance().mix(buffer.data(), frames);
+            for (std::size_t i = 0; i < buffer.size(); ++i) {
+                const std::size_t c = i % Mixer::kChannels;
+                const float step = std::fabs(buffer[i] - last[c]);
+                last[c] = buffer[i];
+                if (step > allowed + kSlack) {
+                    // Steps close together are one click.
+                    if (clicks == 0 || heard - lastClick > kRate / 100) ++clicks;
+                    lastClick = heard;
+                    worst = std::max(worst, step - allowed);
+                }
+                if (c == Mixer::kChannels - 1) ++heard;
+            }
+            left -= frames;
+        }
+    }
+
+    // The mixer's own fades and volume glides add at most this much to a step.
+    static constexpr float kSlack = 0.01f;
+    std::map<const AudioSource*, Playing> before;
+    float last[Mixer::kChannels] = {};
+    std::set<std::string> heardClips;
+    int stops = 0;  // sounds that stopped or ended
+    int clicks = 0;
+    float worst = 0;  // the largest step seen above what the clips allow
+    long heard = 0, lastClick = 0;  // frames heard so far; the frame of the last click
+    test::MatchScene m;
+};
+
+TEST(MatchMix, ABusyMatchHasNoStepAboveWhatItsClipsContain) {
+    HeardMatch heard(60 * 90);
+    // Busy indeed: sounds stopped and started all the time, the fast-ball hiss and a goal's cheer among them.
+    EXPECT_GT(heard.stops, 50);
+    for (const char* clip : {"turbo", "cheer1", "kick1", "flipper_up", "ouch1"})
+        EXPECT_TRUE(heard.heardClips.count(clip)) << clip;
+    EXPECT_EQ(heard.clicks, 0) << "clicks in " << heard.heard / kRate << " s; the worst steps " << heard.worst
+                               << " past what the playing clips allow";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "menus/DEBUG_TOOLS.h"
 #include "menus/MainMenuScript.h"
 #include "platform/app/Application.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UiRect.h"
 #include "scenes/LoaderScene.h"
@@ -193,7 +194,7 @@ TEST(PauseMenu, TheSoundSliderSparesTheMusicAndKeepsTheMixAndTheMusicSliderMoves
             settings::set(settings::musicVolume, 8.0f);
         });
         EXPECT_FLOAT_EQ(stored.m.sp->ptcs->musicSource->volume, 0.8f);
-        EXPECT_FLOAT_EQ(stored.m.sp->ptcs->loopSoundSource->volume, 0.05f);
+        EXPECT_FLOAT_EQ(stored.m.sp->ptcs->loopSoundSource->volume, 0.2f);
     }
     Match g;
     Scene& scene = g.scene();
@@ -202,7 +203,8 @@ TEST(PauseMenu, TheSoundSliderSparesTheMusicAndKeepsTheMixAndTheMusicSliderMoves
     EXPECT_EQ(music.object().tag, "music");
     // The stored defaults: both sliders at 5.
     EXPECT_FLOAT_EQ(music.volume, 0.5f);
-    EXPECT_FLOAT_EQ(ambience.volume, 0.125f) << "the ambience keeps its place under the effects";
+    EXPECT_FLOAT_EQ(ambience.volume, 0.5f);
+    EXPECT_FLOAT_EQ(ambience.clipData()->gain(), 0.25f) << "the ambience keeps its place under the effects";
     EXPECT_FLOAT_EQ(scene.find("KickSound")->getComponent<AudioSource>()->volume, 0.5f);
 
     g.key(Key::Back);
@@ -214,13 +216,12 @@ TEST(PauseMenu, TheSoundSliderSparesTheMusicAndKeepsTheMixAndTheMusicSliderMoves
     sound->setValue(2);
     for (AudioSource* s : scene.findObjectsOfType<AudioSource>()) {
         if (s == &music) continue;
-        const float base = s == &ambience ? 0.25f : 1.0f;
-        EXPECT_FLOAT_EQ(s->volume, base * 0.2f) << s->object().path() << " " << s->clip;
+        EXPECT_FLOAT_EQ(s->volume, 0.2f) << s->object().path() << " " << s->clip;
     }
     EXPECT_FLOAT_EQ(music.volume, 0.5f) << "the sound slider leaves the music alone";
     musicSlider->setValue(8);
     EXPECT_FLOAT_EQ(music.volume, 0.8f);
-    EXPECT_FLOAT_EQ(ambience.volume, 0.05f);
+    EXPECT_FLOAT_EQ(ambience.volume, 0.2f);
     EXPECT_EQ(settings::get(settings::soundVolume), 2.0f);
     EXPECT_EQ(settings::get(settings::musicVolume), 8.0f);
 }

@@ -2,6 +2,7 @@
 // over the game's own recipes checks every sound and piece of music the game ships.
 #include <gtest/gtest.h>
 
+#include "support/EndedProcess.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/audio/AudioLibrary.h"
+#include "platform/audio/Synth.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 
@@ -138,6 +140,10 @@ TEST(ClipCache, ADamagedOrStaleEntryIsRenderedAgainAndReplaced) {
         {"only a header", [&](const std::string& e, TempFolder&) { rewrite(e, [](std::string& b) { b.resize(40); }); }},
         {"a wrong header", [&](const std::string& e, TempFolder&) { rewrite(e, [](std::string& b) { b[0] = 'X'; }); }},
         {"empty", [&](const std::string& e, TempFolder&) { rewrite(e, [](std::string& b) { b.clear(); }); }},
+        // The count of values sits at bytes 24 to 31; with its top bit set, twice the count wraps round to the
+        // true size of the values.
+        {"a flipped bit in the count of values",
+         [&](const std::string& e, TempFolder&) { rewrite(e, [](std::string& b) { b[31] ^= '\x80'; }); }},
         {"a changed recipe", [](const std::string& e, TempFolder& r) {
              const std::string name = std::filesystem::path(e).stem().string();
              r.write(name + ".json", R"({ "layers": [ { "wave": "saw", "freq": 247, "length": 0.4 } ] })");
@@ -183,6 +189,86 @@ TEST(ClipCache, AFolderThatCannotBeWrittenLogsOnceAndTheSoundsStillPlay) {
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(game.cache.path())) left.push_back(e.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"korvalo2"}) << "no temporary file is left behind";
+}
+
+TEST(ClipCache, AClipKeptByAnotherSynthesiserIsRenderedAgain) {
+    TwoStarts game;
+    const std::string recipe = readRecipeFile(game.recipes.path() + "/chord.json");
+    ClipCache older(game.cache.path() + "/korvalo2");
+    ASSERT_TRUE(older.store("chord", ClipCache::keyOf(recipe, kSynthVersion + 1), *AudioClip::silent("chord", 0.4f)));
+    auto library = game.start();
+    EXPECT_FALSE(allZero(*library->get("chord"))) << "the other synthesiser's clip is not played";
+    EXPECT_EQ(library->renderCount(), 1);
+}
+
+// A long clip plays from its cache entry's private copy: the entry truncated, copied over or removed while the
+// game plays changes nothing that is heard (with the entry itself mapped, the next read of a page past a
+// truncation would kill the game).
+TEST(ClipCache, ALongClipPlaysOnWhenItsEntryChangesUnderIt) {
+    TwoStarts game;
+    std::vector<int16_t> original;
+    {
+        auto first = game.start();
+        const auto pcm = first->get("drone")->pcm();
+        original.assign(pcm.begin(), pcm.end());
+    }
+    const std::string entry = game.cache.path() + "/korvalo2/drone.pcm";
+    struct Case {
+        const char* label;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"truncated", [&] { std::filesystem::resize_file(entry, 40); }},
+        {"copied over", [&] { std::ofstream(entry, std::ios::binary | std::ios::trunc) << std::string(4096, 'x'); }},
+        {"removed", [&] { std::filesystem::remove(entry); }},
+    };
+    for (const Case& c : cases) {
+        auto start = game.start();
+        ClipPtr drone = start->get("drone");
+        EXPECT_EQ(start->renderCount(), 0) << c.label << ": played from the cache";
+        c.change();
+        // Every value, as playing on to the end would read them.
+        const std::vector<int16_t> heard(drone->pcm().begin(), drone->pcm().end());
+        EXPECT_TRUE(heard == original) << c.label;
+        // The next start does not trust what is left, and puts a sound entry back.
+        auto next = game.start();
+        EXPECT_TRUE(std::ranges::equal(next->get("drone")->pcm(), original)) << c.label;
+        EXPECT_EQ(next->renderCount(), 1) << c.label;
+    }
+}
+
+TEST(ClipCache, AFolderWhereAnEntryShouldBeIsClearedOnce) {
+    TwoStarts game;
+    const std::string entry = game.cache.path() + "/korvalo2/chord.pcm";
+    std::filesystem::create_directories(entry + "/inside");
+    clearLogRing();
+    auto first = game.start();
+    EXPECT_FALSE(allZero(*first->get("chord")));
+    EXPECT_EQ(loggedErrorCount(), 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(entry)) << "the new entry took the folder's place";
+
+    clearLogRing();
+    auto second = game.start();
+    EXPECT_FALSE(allZero(*second->get("chord")));
+    EXPECT_EQ(second->renderCount(), 0);
+    EXPECT_TRUE(recentLogLines().empty()) << "nothing to say on the next start";
+}
+
+TEST(ClipCache, TemporaryFilesOfAKilledWriteGoAtTheNextStart) {
+    TwoStarts game;
+    const std::string folder = game.cache.path() + "/korvalo2";
+    std::filesystem::create_directories(folder);
+    // A process that has ended: the write it left behind is nobody's.
+    const pid_t gone = test::endedProcessId();
+    ASSERT_GT(gone, 0);
+    const std::string left = game.cache.write("korvalo2/drone.pcm.tmp-" + std::to_string(gone) + "-3", "half");
+    // This process runs: a write of its own (or of another running copy of the game) is left alone.
+    const std::string live = game.cache.write("korvalo2/chord.pcm.tmp-" + std::to_string(getpid()) + "-9", "busy");
+    const std::string other = game.cache.write("korvalo2/notes.txt.tmp-" + std::to_string(gone) + "-1", "not ours");
+    auto library = game.start();
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_TRUE(std::filesystem::exists(other)) << "only the cache's own kind of file";
 }
 
 TEST(ClipCache, TheFolderFollowsXdgCacheHomeElseHome) {

@@ -24,6 +24,9 @@ class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Mixer::instance().setMasterVolume(1.0f);
+        // The sounds of sources that went with the test before fade out first.
+        std::vector<float> out(AudioVoice::kFadeFrames * Mixer::kChannels);
+        Mixer::instance().mix(out.data(), AudioVoice::kFadeFrames);
     }
 
     // A source on its own object in a running scene (its frame hook passes the game's changes on).
@@ -47,13 +50,14 @@ protected:
     }
 
     // Expects output frame k to be gain times the clip's left value at frame start + k * pitch (a whole pitch, so
-    // no in-between values), wrapping round the clip's end.
+    // no in-between values), wrapping round the clip's end, from frame `from` on: a sound that changed volume or
+    // joined glides there over the frames before.
     static void expectHeard(const std::vector<float>& left, const AudioClip& clip, int start, int pitch, float gain,
-                            const std::string& label) {
+                            const std::string& label, int from = 0) {
         int wrong = 0;
-        for (int k = 0; k < static_cast<int>(left.size()); ++k) {
+        for (int k = from; k < static_cast<int>(left.size()); ++k) {
             const int frame = (start + k * pitch) % clip.frames();
-            const float expected = gain * clip.sample(static_cast<size_t>(frame * clip.channels()));
+            const float expected = gain * clip.gain() * clip.sample(static_cast<size_t>(frame * clip.channels()));
             if (std::fabs(left[static_cast<size_t>(k)] - expected) > 1e-5f && wrong++ == 0)
                 ADD_FAILURE() << label << ": output frame " << k << " is " << left[static_cast<size_t>(k)] << ", expected "
                               << expected << " (clip frame " << frame << ")";
@@ -97,7 +101,7 @@ TEST_F(AudioSourceTest, ALoopingSourcePlaysOnPastItsClipsEnd) {
     EXPECT_EQ(loudest(mixLeft()), 0.0f);
 }
 
-TEST_F(AudioSourceTest, VolumeMuteAndPitchChangedWhilePlayingAreHeardAtOnce) {
+TEST_F(AudioSourceTest, VolumeMuteAndPitchChangedWhilePlayingAreHeardWithinAFewMilliseconds) {
     struct Step {
         const char* label;
         float volume;
@@ -117,9 +121,9 @@ TEST_F(AudioSourceTest, VolumeMuteAndPitchChangedWhilePlayingAreHeardAtOnce) {
         engine.frames(1);
         const int start = hum.timeSamples();
         const std::vector<float> left = mixLeft();
-        expectHeard(left, *clip, start, step.pitch, step.mute ? 0.0f : step.volume, step.label);
+        expectHeard(left, *clip, start, step.pitch, step.mute ? 0.0f : step.volume, step.label, AudioVoice::kFadeFrames);
         if (!step.mute) {
-            EXPECT_GT(loudest(left), 0.01f) << step.label;
+            EXPECT_GT(loudest(left), 0.01f * clip->gain()) << step.label;
         }
         EXPECT_EQ(hum.timeSamples(), (start + kMixFrames * step.pitch) % clip->frames())
             << step.label << ": a muted source moves on as it plays";
@@ -136,8 +140,10 @@ TEST_F(AudioSourceTest, MuteAndVolumeReachOneShotsAlreadyPlaying) {
     expectHeard(mixLeft(), *clip, 0, 1, 0.4f, "as started");
     crowd.volume = 0.25f;
     engine.frames(1);
-    expectHeard(mixLeft(), *clip, kMixFrames, 1, 0.2f, "quieter");
+    expectHeard(mixLeft(), *clip, kMixFrames, 1, 0.2f, "quieter", AudioVoice::kFadeFrames);
     crowd.mute = true;
+    engine.frames(1);
+    mixLeft();
     engine.frames(1);
     EXPECT_EQ(loudest(mixLeft()), 0.0f) << "muted";
 }
@@ -156,8 +162,12 @@ TEST_F(AudioSourceTest, MusicStartedBeforeItsClipIsReadyJoinsInTime) {
         EXPECT_EQ(out[0], 0.0f) << "nothing to hear yet";
         voice.setClip(AudioClip::fromPcm("ten", 1, pcm));
         EXPECT_EQ(voice.timeSamples(), 3) << "23 frames into a looping clip of 10";
+        // Joining mid-wave, the sound fades in; then it plays as stored, from frame 3 + 144 = 7 of the clip.
+        std::vector<float> fading(2 * AudioVoice::kFadeFrames);
+        Mixer::instance().mix(fading.data(), AudioVoice::kFadeFrames);
+        EXPECT_LT(fading[0], 500 / AudioClip::kFullScale);
         Mixer::instance().mix(out.data(), 1);
-        EXPECT_FLOAT_EQ(out[0], 4000 / AudioClip::kFullScale);
+        EXPECT_FLOAT_EQ(out[0], 8000 / AudioClip::kFullScale);
 
         AudioVoice once;
         once.playPending();
@@ -173,7 +183,7 @@ TEST_F(AudioSourceTest, MusicStartedBeforeItsClipIsReadyJoinsInTime) {
     for (int i = 0; i < 3; ++i) mixLeft();
     engine.frames(1);
     EXPECT_EQ(music.timeSamples(), 3 * kMixFrames);
-    expectHeard(mixLeft(), *music.clipData(), 3 * kMixFrames, 1, 0.5f, "after it arrived");
+    expectHeard(mixLeft(), *music.clipData(), 3 * kMixFrames, 1, 0.5f, "after it arrived", AudioVoice::kFadeFrames);
 }
 
 }  // namespace

@@ -1,16 +1,29 @@
-// Each level dresses the match with its own static props, which stand beside the pitch where the ball never
-// runs, are drawn under the figures, and stop nothing.
+// Each level dresses the match with its own static decoration, which stands beside the pitch where the ball
+// never runs, is drawn under the figures, and stops nothing. The props that answer the ball stand in play.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "match/MatchScene.h"
 #include "platform/core/Assets.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/physics/Physics.h"
+#include "scenery/Car_hit.h"
+#include "scenery/Generator.h"
+#include "scenery/NY_Lights.h"
+#include "scenery/SnowMan_Hit.h"
+#include "scenery/Thunder_Script.h"
+#include "scenery/Tongal_script.h"
+#include "scenery/Tornado.h"
+#include "scenery/Trash_hit_Cat.h"
+#include "scenery/TreeHit.h"
+#include "scenery/TriangleTrigger.h"
+#include "scenery/Yolka_Hit.h"
+#include "scenes/Levels.h"
 
 namespace korvalo::test {
 namespace {
@@ -24,6 +37,23 @@ bool inPlay(Vec2 p) {
     const float t = (kit::kFunnelTop.x - x) / (kit::kFunnelTop.x - kit::kFunnelBottom.x);
     const float funnelY = kit::kFunnelTop.y + t * (kit::kFunnelBottom.y - kit::kFunnelTop.y);
     return p.y >= funnelY;
+}
+
+// A prop that answers the ball, moves or glows on its own.
+bool isHazard(const SceneObject& prop) {
+    return prop.getComponent<Car_hit>() || prop.getComponent<Trash_hit_Cat>() || prop.getComponent<TreeHit>() ||
+           prop.getComponent<TriangleTrigger>() || prop.getComponent<SnowMan_Hit>() || prop.getComponent<Yolka_Hit>() ||
+           prop.getComponent<NY_Lights>() || prop.getComponent<Tongal_script>() || prop.getComponent<Thunder_Script>() ||
+           prop.getComponent<Tornado>() || prop.getComponent<Generator>();
+}
+
+// The pictures of the decoration among a props object's children.
+std::vector<SpriteRenderer*> decoration(const SceneObject& props) {
+    std::vector<SpriteRenderer*> out;
+    for (const auto& prop : props.children())
+        if (!isHazard(*prop))
+            for (SpriteRenderer* sprite : prop->getComponentsInChildren<SpriteRenderer>(true)) out.push_back(sprite);
+    return out;
 }
 
 TEST(LevelProps, EveryLevelShowsItsOwnPropsBesideThePitchUnderTheFigures) {
@@ -40,7 +70,13 @@ TEST(LevelProps, EveryLevelShowsItsOwnPropsBesideThePitchUnderTheFigures) {
         for (auto* sprite : match.scene->find("PLAYERS")->getComponentsInChildren<SpriteRenderer>())
             lowestFigureOrder = std::min(lowestFigureOrder, sprite->sortingOrder);
 
-        auto sprites = props->getComponentsInChildren<SpriteRenderer>();
+        // The decoration: every prop without a behaviour of its own. It stops nothing.
+        std::vector<SpriteRenderer*> sprites;
+        for (const auto& prop : props->children()) {
+            if (isHazard(*prop)) continue;
+            EXPECT_TRUE(prop->getComponentsInChildren<Collider>(true).empty()) << label << " " << prop->name;
+            for (SpriteRenderer* sprite : prop->getComponentsInChildren<SpriteRenderer>()) sprites.push_back(sprite);
+        }
         ASSERT_GE(sprites.size(), 2u) << label;
         std::set<std::string> pictures;
         for (SpriteRenderer* sprite : sprites) {
@@ -60,9 +96,31 @@ TEST(LevelProps, EveryLevelShowsItsOwnPropsBesideThePitchUnderTheFigures) {
                     EXPECT_GE(corner.y, -10.0f) << what << " leaves the screen";
                 }
         }
-        EXPECT_TRUE(props->getComponentsInChildren<Collider>(true).empty()) << label << ": props are decoration";
         // Distinct at a glance: no picture of one level's props comes back on another level.
         for (const std::string& picture : pictures) EXPECT_TRUE(seen.insert(picture).second) << label << " " << picture;
+    }
+}
+
+// The two-ended pitch drains at both ends: each level's props stand in all four corners, the top ones turned to
+// face the top player and as far out of play as the bottom ones.
+TEST(LevelProps, ATwoEndedPitchHasEachPropInTheCornersOfBothDrains) {
+    for (int level = 0; level < 6; ++level) {
+        const std::string label = "level " + std::to_string(level);
+        TemplateRef one = buildLevelProps(level);
+        TemplateRef both = buildLevelProps(level, true);
+        const auto bottoms = decoration(one->root());
+        ASSERT_EQ(decoration(both->root()).size(), 2 * bottoms.size()) << label;
+        for (SpriteRenderer* bottom : bottoms) {
+            const std::string name = bottom->object().name;
+            SceneObject* top = both->root().find(name + "Top");
+            ASSERT_NE(top, nullptr) << label << " " << name;
+            const Vec3 b = bottom->object().transform().position(), t = top->transform().position();
+            EXPECT_FLOAT_EQ(t.x, b.x) << label << " " << name;
+            EXPECT_FLOAT_EQ(t.y, -b.y) << label << " " << name;
+            EXPECT_FLOAT_EQ(top->transform().rotationZ(), 180) << label << " " << name;
+            EXPECT_FALSE(inPlay({t.x, -t.y})) << label << " " << name;
+            EXPECT_EQ(top->getComponent<SpriteRenderer>()->picture, bottom->picture) << label << " " << name;
+        }
     }
 }
 

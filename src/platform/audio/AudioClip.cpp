@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace korvalo {
 
@@ -11,6 +12,21 @@ int16_t AudioClip::toPcm(float value) {
     return static_cast<int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
 }
 
+namespace {
+// A value this close to zero (1/256 of full scale) starts or ends a sound without an audible step.
+constexpr int kSilentEdge = 128;
+}  // namespace
+
+void AudioClip::setGain(float gain) { gain_ = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 1.0f; }
+
+void AudioClip::findEdges() {
+    startsSilent_ = endsSilent_ = true;
+    for (size_t c = 0; c < static_cast<size_t>(channels_) && count_ >= static_cast<size_t>(channels_); ++c) {
+        startsSilent_ = startsSilent_ && std::abs(values_[c]) <= kSilentEdge;
+        endsSilent_ = endsSilent_ && std::abs(values_[count_ - static_cast<size_t>(channels_) + c]) <= kSilentEdge;
+    }
+}
+
 AudioClip::AudioClip(std::string name, int channels, const std::vector<float>& samples, int sampleRate)
     : name_(std::move(name)), channels_(std::clamp(channels, 1, 2)), sampleRate_(sampleRate > 0 ? sampleRate : kSampleRate) {
     frames_ = static_cast<int>(samples.size()) / channels_;
@@ -18,6 +34,7 @@ AudioClip::AudioClip(std::string name, int channels, const std::vector<float>& s
     std::transform(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(pcm_.size()), pcm_.begin(), toPcm);
     values_ = pcm_.data();
     count_ = pcm_.size();
+    findEdges();
 }
 
 AudioClip::AudioClip(std::string name, int channels, std::vector<int16_t> pcm, int sampleRate)
@@ -29,20 +46,22 @@ AudioClip::AudioClip(std::string name, int channels, std::vector<int16_t> pcm, i
     pcm_.resize(static_cast<size_t>(frames_) * channels_);
     values_ = pcm_.data();
     count_ = pcm_.size();
+    findEdges();
 }
 
-std::shared_ptr<const AudioClip> AudioClip::fromPcm(std::string name, int channels, std::vector<int16_t> pcm,
-                                                   int sampleRate) {
-    return std::shared_ptr<const AudioClip>(new AudioClip(std::move(name), channels, std::move(pcm), sampleRate));
+std::shared_ptr<AudioClip> AudioClip::fromPcm(std::string name, int channels, std::vector<int16_t> pcm,
+                                             int sampleRate) {
+    return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), channels, std::move(pcm), sampleRate));
 }
 
-std::shared_ptr<const AudioClip> AudioClip::fromMapped(std::string name, int channels, std::shared_ptr<const void> owner,
-                                                      const int16_t* values, size_t count, int sampleRate) {
+std::shared_ptr<AudioClip> AudioClip::fromMapped(std::string name, int channels, std::shared_ptr<const void> owner,
+                                                const int16_t* values, size_t count, int sampleRate) {
     auto clip = std::shared_ptr<AudioClip>(new AudioClip(std::move(name), channels, std::vector<int16_t>{}, sampleRate));
     clip->frames_ = static_cast<int>(count / static_cast<size_t>(clip->channels_));
     clip->owner_ = std::move(owner);
     clip->values_ = values;
     clip->count_ = static_cast<size_t>(clip->frames_) * static_cast<size_t>(clip->channels_);
+    clip->findEdges();
     return clip;
 }
 

@@ -24,11 +24,11 @@ public:
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
     // A clip of values already stored as 16 bits (read back from the clip cache).
-    static std::shared_ptr<const AudioClip> fromPcm(std::string name, int channels, std::vector<int16_t> pcm,
+    static std::shared_ptr<AudioClip> fromPcm(std::string name, int channels, std::vector<int16_t> pcm,
                                                     int sampleRate = kSampleRate);
     // A clip whose values lie in memory that `owner` keeps alive (a cache file mapped into memory, whose pages
     // the system reads as the clip plays and may drop again: a level's music costs only what has been heard).
-    static std::shared_ptr<const AudioClip> fromMapped(std::string name, int channels, std::shared_ptr<const void> owner,
+    static std::shared_ptr<AudioClip> fromMapped(std::string name, int channels, std::shared_ptr<const void> owner,
                                                        const int16_t* values, size_t count,
                                                        int sampleRate = kSampleRate);
 
@@ -45,6 +45,17 @@ public:
     std::span<const int16_t> pcm() const { return {values_, count_}; }
     // Number of interleaved values (frames() * channels()).
     size_t sampleCount() const { return count_; }
+    // The level the clip plays at, 0..1, applied as it plays: a quiet bed keeps the full range of its values
+    // (what follows a sound's loudness reads those) and still sits under the effects. Typical 1; the ambient
+    // loops 0.25.
+    float gain() const { return gain_; }
+    // Set where the clip is made, before it is shared; values outside 0..1 are clamped, a non-finite one is 1.
+    void setGain(float gain);
+    // Whether the clip's first or last frame lies within a hair of silence. A clip that does not is faded in or
+    // out as it starts or ends, so that it never starts or stops with a click.
+    bool startsSilent() const { return startsSilent_; }
+    bool endsSilent() const { return endsSilent_; }
+
     // The interleaved value at index as a float, -1..1.
     float sample(size_t index) const { return static_cast<float>(values_[index]) / kFullScale; }
     // Number of frames (one value per channel each).
@@ -58,6 +69,7 @@ public:
 
 private:
     AudioClip(std::string name, int channels, std::vector<int16_t> pcm, int sampleRate);
+    void findEdges();
 
     std::string name_;
     int channels_;
@@ -67,6 +79,9 @@ private:
     std::shared_ptr<const void> owner_;  // or what keeps them where they lie
     const int16_t* values_ = nullptr;
     size_t count_ = 0;
+    float gain_ = 1.0f;
+    bool startsSilent_ = true;
+    bool endsSilent_ = true;
 };
 
 using ClipPtr = std::shared_ptr<const AudioClip>;

@@ -32,6 +32,16 @@ std::string AudioLibrary::recipePath(const std::string& name) const {
     return folder_.empty() ? assetPath("audio/" + file) : (std::filesystem::path(folder_) / file).string();
 }
 
+ClipPtr AudioLibrary::loadCached(const std::string& name, uint64_t key) const {
+    // An entry that cannot be used for any reason is a miss: the sound is rendered again, never left silent.
+    try {
+        return cache_->load(name, key);
+    } catch (const std::exception& error) {
+        logInfo("Audio: cached clip of " + name + " cannot be used (" + error.what() + "); rendering it again");
+    }
+    return nullptr;
+}
+
 ClipPtr AudioLibrary::make(const std::string& name) {
     // A name is a plain file name: "../x" or "a/b" could reach files that are not sound recipes.
     if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos) {
@@ -42,7 +52,7 @@ ClipPtr AudioLibrary::make(const std::string& name) {
         const std::string path = recipePath(name);
         const std::string recipe = readRecipeFile(path);
         const uint64_t key = ClipCache::keyOf(recipe);
-        if (ClipPtr cached = cache_->load(name, key)) return cached;
+        if (ClipPtr cached = loadCached(name, key)) return cached;
         const auto started = std::chrono::steady_clock::now();
         ClipPtr clip = renderRecipeText(recipe, path, name);
         ++renders_;
@@ -51,7 +61,7 @@ ClipPtr AudioLibrary::make(const std::string& name) {
         // Long clips are played from the cache file from now on, like on the next start, rather than kept in
         // memory twice over the run.
         if (cache_->store(name, key, *clip))
-            if (ClipPtr stored = cache_->load(name, key)) return stored;
+            if (ClipPtr stored = loadCached(name, key)) return stored;
         return clip;
     } catch (const std::exception& error) {
         logError(std::string("Audio: ") + error.what() + "; playing silence");

@@ -56,6 +56,7 @@ public:
 
 private:
     ClipPtr make(const std::string& name);
+    ClipPtr loadCached(const std::string& name, uint64_t key) const;
 
     std::string folder_;
     std::unique_ptr<ClipCache> cache_;

@@ -123,6 +123,12 @@ std::shared_ptr<const AudioClip> AudioSource::clipData() const {
     return clip.empty() ? nullptr : AudioLibrary::instance().get(clip);
 }
 
+std::shared_ptr<const AudioClip> AudioSource::playingClip() const {
+    if (!voice_) return nullptr;
+    takePendingClip(true);
+    return voice_->clip();
+}
+
 void AudioSource::onStart() {
     if (playOnStart) play();
 }

@@ -42,6 +42,9 @@ class AudioSource : public Component {
     void setTimeSamples(int frame);
     // The clip's sample values (interleaved), for effects that follow the sound's loudness.
     std::shared_ptr<const AudioClip> clipData() const;
+    // The clip the source is playing now, which is still the one last played when `clip` has been changed since
+    // without a play(); null before the first play().
+    std::shared_ptr<const AudioClip> playingClip() const;
 
     void onStart() override;
     void onFrame() override;

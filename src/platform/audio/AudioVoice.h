@@ -2,6 +2,10 @@
 // One playing sound: the object an audio source drives. A voice plays its clip at a volume and a pitch, once or
 // looping, and can be paused and resumed where it stopped. Voices belong to whoever made them (shared_ptr); each
 // registers itself with the process-wide mixer while it exists, and every call is safe against the mixer thread.
+// Nothing a voice does clicks: a sound that stops, pauses, restarts, jumps or changes clip fades out over
+// kFadeFrames while the new one fades in, volume changes glide over as long, and a clip that does not start
+// or end at silence is faded in or out there. The calls take effect at once (is-playing, the position); only
+// what is heard lags by the fade.
 #include <cstdint>
 #include <memory>
 
@@ -20,13 +24,17 @@ public:
 
     static std::shared_ptr<AudioVoice> create() { return std::make_shared<AudioVoice>(); }
 
+    // Output frames over which a voice fades in, out or to a new volume: 3 ms at 48 kHz, too short to hear as a
+    // fade, long enough that no step is heard as a click.
+    static constexpr int kFadeFrames = 144;
+
     // The clip to play; null plays nothing. Changing the clip keeps the voice playing from the same frame (a
     // position past the new clip's end wraps round when looping, else ends it, as reaching the end would); setting
     // the same clip changes nothing.
     void setClip(ClipPtr clip);
     ClipPtr clip() const;
 
-    // Loudness factor 0..1 (values outside are clamped); 1 plays the clip as stored.
+    // Loudness factor 0..1 (values outside are clamped, a non-finite one is 0); 1 plays the clip at its gain.
     void setVolume(float volume);
     float volume() const;
 
@@ -67,11 +75,35 @@ public:
 private:
     friend class Mixer;
 
-    // Mixer side, called with the mixer's lock held. mixInto adds frames of stereo output at the given gain and
-    // moves on; skip moves on by the same arithmetic without producing sound (runs without a device).
+    // The sound a voice was making when it stopped, paused, restarted, jumped or changed clip: it plays on from
+    // there, fading to silence over kFadeFrames.
+    struct Tail {
+        ClipPtr clip;
+        uint64_t position = 0;
+        uint64_t step = 0;
+        bool loop = false;
+        float level = 0;  // gain now; 0 once faded out
+        float fall = 0;   // less gain each frame
+        // Adds the fading sound to frames of stereo output.
+        void mixInto(float* stereo, int frames);
+    };
+    // How the next buffer starts the sound: where it left off, or a fresh start at full level (a clip that
+    // starts at silence, from its start) or from silence (anywhere else).
+    enum class Start { Continue, AtLevel, FromSilence };
+
+    // Mixer side, called with the mixer's lock held. mixInto adds frames of stereo output, the voice's sound at
+    // the given gain and its fading tail, and moves on; skip moves on by the same arithmetic without producing
+    // sound (runs without a device).
     void mixInto(float* stereo, int frames, float gain);
     void skip(int64_t frames);
-    void stopLocked();
+    // Stops at once (the sound fades out in the tail).
+    void stopLocked(ClipPtr& release);
+    // Hands what is heard now to the tail, to fade out; the tail's old clip goes to release, to be freed
+    // outside the lock.
+    void fadeOutLocked(ClipPtr& release);
+    // The sound starts afresh at the position (or joins there): from silence unless it is the clip's silent
+    // start.
+    void startLocked();
     void updateStepLocked();
     uint64_t endLocked() const;
 
@@ -85,6 +117,11 @@ private:
     // run with a device and a headless run that skips whole frames reach exactly the same position.
     uint64_t position_ = 0;
     uint64_t step_ = uint64_t{1} << 32;
+    // What is heard, mixer side: the gain the sound plays at now (gliding to volume x master x clip gain) and
+    // the sound fading out.
+    float level_ = 0;
+    Start start_ = Start::AtLevel;
+    Tail tail_;
 };
 
 using VoicePtr = std::shared_ptr<AudioVoice>;

@@ -6,13 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
-#include "platform/audio/Synth.h"
 #include "platform/core/Assets.h"
+#include "platform/core/CacheTemporaries.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/Hash.h"
 #include "platform/core/Log.h"
@@ -22,7 +23,7 @@ namespace korvalo {
 namespace {
 
 // "KVCLIP" and the entry format's version; a new layout takes a new version and old entries simply miss.
-constexpr char kMagic[8] = {'K', 'V', 'C', 'L', 'I', 'P', '0', '1'};
+constexpr char kMagic[8] = {'K', 'V', 'C', 'L', 'I', 'P', '0', '2'};
 
 struct Header {
     char magic[8];
@@ -30,27 +31,30 @@ struct Header {
     uint32_t channels;
     uint32_t sampleRate;
     uint64_t values;
-    uint64_t checksum;
+    uint64_t checksum;  // of the values, seeded with the gain's bits
+    float gain;
+    uint32_t unused;
 };
-static_assert(sizeof(Header) == 40, "the header is written as it lies in memory");
+static_assert(sizeof(Header) == 48, "the header is written as it lies in memory");
 
-uint64_t checksumOf(std::span<const int16_t> pcm) { return ClipCache::hash(pcm.data(), pcm.size() * sizeof(int16_t), 0); }
-
-}  // namespace
-
-ClipCache::ClipCache(std::string folder) : folder_(std::move(folder)) {}
-
-std::string ClipCache::defaultFolder() { return cacheFolder(); }
-
-namespace {
-
-// Clips longer than this (music, ambience) are played from the cache file mapped into memory.
+// No recipe makes more than two minutes of stereo; a header that claims more is damaged.
+constexpr uint64_t kMaxValues = uint64_t{120} * AudioClip::kSampleRate * 2;
+// Clips longer than this (music, ambience) are played from a file mapped into memory.
 constexpr size_t kMappedClipBytes = 256 * 1024;
-// Pieces in which a mapped clip is checked, each let go of at once, so that checking never holds a whole
-// clip in memory.
-constexpr size_t kCheckPiece = 1 << 20;
+// Pieces in which a long clip is copied and checked.
+constexpr size_t kCopyPiece = 1 << 20;
 
-// A cache file mapped into memory for as long as a clip plays from it.
+uint64_t gainSeed(float gain) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &gain, sizeof bits);
+    return bits;
+}
+
+uint64_t checksumOf(std::span<const int16_t> pcm, float gain) {
+    return hashBytes(pcm.data(), pcm.size() * sizeof(int16_t), gainSeed(gain));
+}
+
+// A file mapped into memory for as long as a clip plays from it.
 struct Mapping {
     void* address = nullptr;
     size_t length = 0;
@@ -59,51 +63,91 @@ struct Mapping {
     }
 };
 
+// A file in folder that no other process can reach: unlinked from the start, gone when the last user lets go.
+int privateFile(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    std::string name = (std::filesystem::path(folder) / "private-XXXXXX").string();
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(name.c_str());
+    return fd;
+}
+
+// A long clip, copied piece by piece from its entry into a private file and checked as it is copied, then
+// played from that copy mapped into memory, whose pages the system reads as they are heard and may drop again
+// (a level's music costs only what has been heard). What plays is what was checked: the entry itself may be
+// replaced, truncated or removed meanwhile. Where no private file can be made (a full disk), the clip is read
+// into memory instead.
+ClipPtr loadCopied(int fd, const std::string& folder, const std::string& name, const Header& header,
+                   const char** damage) {
+    const size_t bytes = static_cast<size_t>(header.values) * sizeof(int16_t);
+    const int copy = privateFile(folder);
+    std::vector<int16_t> inMemory;
+    if (copy < 0) inMemory.resize(static_cast<size_t>(header.values));
+    std::vector<unsigned char> piece(copy >= 0 ? std::min(bytes, kCopyPiece) : 0);
+    bool copied = copy >= 0;
+    uint64_t h = hashBegin(bytes, gainSeed(header.gain));
+    for (size_t done = 0; done < bytes;) {
+        const size_t n = std::min(bytes - done, kCopyPiece);
+        unsigned char* at = copy >= 0 ? piece.data() : reinterpret_cast<unsigned char*>(inMemory.data()) + done;
+        if (!readFully(fd, at, n)) {
+            *damage = "truncated";
+            break;
+        }
+        if (done + n < bytes) h = hashWords(h, at, n);
+        else h = hashFinish(h, at, n);
+        if (copied) copied = writeFully(copy, at, n);
+        done += n;
+    }
+    ClipPtr clip;
+    if (!*damage && h != header.checksum) *damage = "bad checksum";
+    if (*damage) {
+        if (copy >= 0) ::close(copy);
+        return nullptr;
+    }
+    if (copy < 0) {
+        auto made = AudioClip::fromPcm(name, static_cast<int>(header.channels), std::move(inMemory));
+        made->setGain(header.gain);
+        return made;
+    }
+    void* address = copied ? ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, copy, 0) : MAP_FAILED;
+    ::close(copy);
+    if (address == MAP_FAILED) {
+        // The copy could not be written or mapped (a full disk): the checked entry is read once more, into memory.
+        std::vector<int16_t> values(static_cast<size_t>(header.values));
+        if (::pread(fd, values.data(), bytes, sizeof(Header)) != static_cast<ssize_t>(bytes) ||
+            checksumOf(values, header.gain) != header.checksum) {
+            *damage = "changed while it was read";
+            return nullptr;
+        }
+        auto made = AudioClip::fromPcm(name, static_cast<int>(header.channels), std::move(values));
+        made->setGain(header.gain);
+        return made;
+    }
+    auto mapping = std::make_shared<Mapping>();
+    mapping->address = address;
+    mapping->length = bytes;
+    auto made = AudioClip::fromMapped(name, static_cast<int>(header.channels), mapping,
+                                      static_cast<const int16_t*>(address), static_cast<size_t>(header.values));
+    made->setGain(header.gain);
+    return made;
+}
+
 }  // namespace
+
+ClipCache::ClipCache(std::string folder) : folder_(std::move(folder)) { removeLeftoverTemporaries(folder_, ".pcm"); }
+
+std::string ClipCache::defaultFolder() { return cacheFolder(); }
 
 uint64_t ClipCache::hash(const void* data, size_t bytes, uint64_t seed) { return hashBytes(data, bytes, seed); }
 
-uint64_t ClipCache::keyOf(const std::string& recipeBytes) { return hash(recipeBytes.data(), recipeBytes.size(), kSynthVersion); }
+uint64_t ClipCache::keyOf(const std::string& recipeBytes, uint64_t synthVersion) {
+    return hash(recipeBytes.data(), recipeBytes.size(), synthVersion);
+}
 
 std::string ClipCache::entryPath(const std::string& name) const {
     return (std::filesystem::path(folder_) / (name + ".pcm")).string();
 }
-
-namespace {
-
-// A long clip straight from its cache file: checked piece by piece, each piece's pages let go of after its check,
-// then played from the mapping, whose pages the system brings back as they are heard.
-ClipPtr loadMapped(int fd, const std::string& name, const Header& header, const char** damage) {
-    const size_t bytes = static_cast<size_t>(header.values) * sizeof(int16_t);
-    auto mapping = std::make_shared<Mapping>();
-    mapping->length = sizeof(Header) + bytes;
-    void* address = ::mmap(nullptr, mapping->length, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (address == MAP_FAILED) {
-        *damage = "cannot be mapped into memory";
-        return nullptr;
-    }
-    mapping->address = address;
-    const auto* data = static_cast<const unsigned char*>(address) + sizeof(Header);
-    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    uint64_t h = hashBegin(bytes, 0);
-    size_t done = 0, released = 0;  // bytes of the clip checked; bytes of the file let go of
-    for (; bytes - done > kCheckPiece; done += kCheckPiece) {
-        h = hashWords(h, data + done, kCheckPiece);
-        const size_t checkedUpTo = (sizeof(Header) + done + kCheckPiece) / page * page;
-        ::madvise(static_cast<char*>(address) + released, checkedUpTo - released, MADV_DONTNEED);
-        released = checkedUpTo;
-    }
-    if (hashFinish(h, data + done, bytes - done) != header.checksum) {
-        *damage = "bad checksum";
-        return nullptr;
-    }
-    ::madvise(address, mapping->length, MADV_DONTNEED);
-    const auto* values = reinterpret_cast<const int16_t*>(data);
-    return AudioClip::fromMapped(name, static_cast<int>(header.channels), mapping, values,
-                                 static_cast<size_t>(header.values));
-}
-
-}  // namespace
 
 ClipPtr ClipCache::load(const std::string& name, uint64_t key) const {
     if (folder_.empty()) return nullptr;
@@ -114,23 +158,39 @@ ClipPtr ClipCache::load(const std::string& name, uint64_t key) const {
     const char* damage = nullptr;
     Header header{};
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        damage = "not a regular file";
+    const bool known = ::fstat(fd, &info) == 0;
+    const uint64_t payload = known && info.st_size >= static_cast<off_t>(sizeof(Header))
+                                 ? static_cast<uint64_t>(info.st_size) - sizeof(Header)
+                                 : 0;
+    if (!known) {
+        damage = "cannot be read";
+    } else if (!S_ISREG(info.st_mode)) {
+        // Something else stands where the entry belongs (a folder, say): it goes, so that the entry rendered
+        // now can take its place, and the next start finds that.
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+        damage = error ? "not a file, and it cannot be removed" : "not a file; removed";
     } else if (!readFully(fd, &header, sizeof header) || std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) {
         damage = "wrong header";
     } else if (header.key != key) {
         // Made from another recipe or by another synthesiser: stale, not damaged.
     } else if (header.channels < 1 || header.channels > 2 || header.sampleRate != AudioClip::kSampleRate ||
-               header.values % header.channels != 0 ||
-               static_cast<uint64_t>(info.st_size) != sizeof(Header) + header.values * sizeof(int16_t)) {
+               !(header.gain >= 0.0f && header.gain <= 1.0f) || header.values > kMaxValues ||
+               header.values % header.channels != 0 || payload != header.values * sizeof(int16_t)) {
         damage = "wrong size or shape";
-    } else if (header.values * sizeof(int16_t) >= kMappedClipBytes) {
-        clip = loadMapped(fd, name, header, &damage);
+    } else if (payload >= kMappedClipBytes) {
+        clip = loadCopied(fd, folder_, name, header, &damage);
     } else {
         std::vector<int16_t> pcm(static_cast<size_t>(header.values));
-        if (!readFully(fd, pcm.data(), pcm.size() * sizeof(int16_t))) damage = "truncated";
-        else if (checksumOf(pcm) != header.checksum) damage = "bad checksum";
-        else clip = AudioClip::fromPcm(name, static_cast<int>(header.channels), std::move(pcm));
+        if (!readFully(fd, pcm.data(), pcm.size() * sizeof(int16_t))) {
+            damage = "truncated";
+        } else if (checksumOf(pcm, header.gain) != header.checksum) {
+            damage = "bad checksum";
+        } else {
+            auto made = AudioClip::fromPcm(name, static_cast<int>(header.channels), std::move(pcm));
+            made->setGain(header.gain);
+            clip = std::move(made);
+        }
     }
     ::close(fd);
     if (damage) logInfo("Audio: cached clip " + path + " is damaged (" + damage + "); rendering it again");
@@ -140,8 +200,7 @@ ClipPtr ClipCache::load(const std::string& name, uint64_t key) const {
 bool ClipCache::store(const std::string& name, uint64_t key, const AudioClip& clip) {
     if (folder_.empty()) return false;
     const std::string path = entryPath(name);
-    static std::atomic<unsigned> serial{0};
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    const std::string temporary = cacheTemporaryName(path);
     std::string failure;
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
@@ -155,7 +214,8 @@ bool ClipCache::store(const std::string& name, uint64_t key, const AudioClip& cl
         header.channels = static_cast<uint32_t>(clip.channels());
         header.sampleRate = static_cast<uint32_t>(clip.sampleRate());
         header.values = clip.sampleCount();
-        header.checksum = checksumOf(clip.pcm());
+        header.gain = clip.gain();
+        header.checksum = checksumOf(clip.pcm(), clip.gain());
         const bool written = writeFully(fd, &header, sizeof header) &&
                              writeFully(fd, clip.pcm().data(), clip.sampleCount() * sizeof(int16_t));
         if (!written) failure = std::strerror(errno ? errno : EIO);

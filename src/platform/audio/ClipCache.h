@@ -1,14 +1,17 @@
 #pragma once
 // Rendered clips kept on disk between runs, so that a start after the first renders no sound. One file per clip,
-// <folder>/<name>.pcm: a header with the recipe's key, the clip's shape and a checksum, then the 16-bit values.
-// An entry that is missing, stale (another key), truncated, of a wrong header or with a bad checksum is a miss;
-// it is never played. Entries are written to a temporary file and renamed, so a killed write leaves no half entry.
+// <folder>/<name>.pcm: a header with the recipe's key, the clip's shape and gain and a checksum, then the 16-bit
+// values. An entry that is missing, stale (another key), truncated, of a wrong header or with a bad checksum is a
+// miss; it is never played, and what stands where an entry should be (a folder, say) is cleared away so that the
+// new entry can take its place. Entries are written to a temporary file and renamed, so a killed write leaves no
+// half entry; the temporary files of writes that a killed run left go when the next run opens the cache.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/Synth.h"
 
 namespace korvalo {
 
@@ -21,14 +24,15 @@ public:
     static std::string defaultFolder();
 
     // The key of a recipe: its bytes and the synthesiser's version, so a changed recipe or synthesiser misses.
-    static uint64_t keyOf(const std::string& recipeBytes);
+    static uint64_t keyOf(const std::string& recipeBytes, uint64_t synthVersion = kSynthVersion);
     // A 64-bit hash of the bytes, for keys and checksums (not against tampering).
     static uint64_t hash(const void* data, size_t bytes, uint64_t seed);
 
     const std::string& folder() const { return folder_; }
 
     // The clip stored under name for key, or null when there is no sound entry for it. A damaged entry logs one
-    // info line with its path.
+    // info line with its path. A long clip plays from a private copy of its entry, so that the entry may be
+    // replaced, truncated or removed while it plays.
     ClipPtr load(const std::string& name, uint64_t key) const;
     // Keeps the clip under name for key, replacing what was there. A failure logs one error line for this cache
     // (the game plays on; the sound is rendered again on the next start) and returns false.

@@ -16,6 +16,8 @@ constexpr float kLimitKnee = 0.75f;
 float softLimit(float x) {
     const float magnitude = std::fabs(x);
     if (magnitude <= kLimitKnee) return x;
+    // Nothing playing can make one, but a sound card must never be sent a value that is not a number.
+    if (!(magnitude == magnitude)) return 0.0f;
     const float headroom = 1.0f - kLimitKnee;
     const float bent = kLimitKnee + headroom * std::tanh((magnitude - kLimitKnee) / headroom);
     return x < 0 ? -bent : bent;
@@ -59,6 +61,8 @@ void Mixer::mix(float* out, int frames) {
     {
         std::lock_guard guard(mutex_);
         for (AudioVoice* voice : voices_) voice->mixInto(out, frames, voice->volume_ * masterVolume_);
+        for (AudioVoice::Tail& tail : orphans_)
+            if (tail.level > 0) tail.mixInto(out, frames);
     }
     for (int i = 0; i < frames * kChannels; ++i) out[i] = softLimit(out[i]);
 }
@@ -69,7 +73,17 @@ void Mixer::add(AudioVoice* voice) {
 }
 
 void Mixer::remove(AudioVoice* voice) {
+    // Clips let go of here are freed after the lock, so the mixer thread never waits for a deallocation.
+    ClipPtr fadedOut, reused, own;
     std::lock_guard guard(mutex_);
+    voice->fadeOutLocked(fadedOut);
+    if (voice->tail_.level > 0) {
+        auto quietest = std::min_element(orphans_.begin(), orphans_.end(),
+                                         [](const auto& a, const auto& b) { return a.level < b.level; });
+        reused = std::move(quietest->clip);
+        *quietest = std::move(voice->tail_);
+    }
+    own = std::move(voice->clip_);
     voices_.erase(std::remove(voices_.begin(), voices_.end(), voice), voices_.end());
 }
 

@@ -3,9 +3,12 @@
 // every playing voice added up (48 kHz, stereo, float), or, when nothing is heard, calls advance() every frame,
 // and voices move on with the frame clock by the same arithmetic, so is-playing and positions behave exactly as
 // with sound.
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <vector>
+
+#include "platform/audio/AudioVoice.h"
 
 namespace korvalo {
 
@@ -34,19 +37,24 @@ public:
     int voiceCount() const;
 
     // The device callback's work: writes frames of interleaved stereo into out, every playing voice added at its
-    // volume and the master volume, peaks above 0.75 softly limited so that loud moments never wrap or crack.
-    // Allocates nothing. Public for benchmarks and tests.
+    // volume and the master volume, peaks above 0.75 softly limited so that loud moments never wrap or crack,
+    // and never a value that is not a finite number. Allocates nothing. Public for benchmarks and tests.
     void mix(float* out, int frames);
 
 private:
     friend class AudioVoice;
     Mixer() = default;
     void add(AudioVoice* voice);
+    // A voice that goes while it sounds leaves its sound here to fade out.
     void remove(AudioVoice* voice);
     std::mutex& lock() { return mutex_; }
 
+    // Sounds of voices that are gone, fading out; a few at once is all that the fades' 3 ms ever hold.
+    static constexpr int kOrphanTails = 8;
+
     mutable std::mutex mutex_;
     std::vector<AudioVoice*> voices_;
+    std::array<AudioVoice::Tail, kOrphanTails> orphans_;
     float masterVolume_ = 1.0f;
     double pendingFrames_ = 0;
 };

@@ -911,7 +911,9 @@ ClipPtr renderRecipe(const json& recipe, const std::string& name) {
         size_t framesKept = std::max<size_t>(1, (last + bus.channels - 1) / bus.channels);
         bus.data.resize(framesKept * bus.channels);
     }
-    return std::make_shared<const AudioClip>(name, bus.channels, bus.data);
+    auto clip = std::make_shared<AudioClip>(name, bus.channels, bus.data);
+    clip->setGain(number(recipe, "gain", 1.0f, 0.0f, 1.0f));
+    return clip;
 }
 
 std::string readRecipeFile(const std::string& path) {

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Assets.h"
+#include "platform/core/CacheTemporaries.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/Hash.h"
 #include "platform/core/Log.h"
@@ -24,16 +23,16 @@ namespace {
 
 // Raised whenever the rasteriser draws a picture differently, so that older entries read as stale.
 constexpr std::uint64_t kRasterVersion = 1;
-constexpr char kMagic[8] = {'K', 'V', '2', 'P', 'I', 'C', '1', '\0'};
+constexpr char kPictureMagic[8] = {'K', 'V', '2', 'P', 'I', 'C', '1', '\0'};
 
-struct Header {
+struct PictureHeader {
     char magic[8];
     std::uint64_t key;
     std::uint32_t width;
     std::uint32_t height;
     std::uint64_t checksum;
 };
-static_assert(sizeof(Header) == 32, "the header is written as it lies in memory");
+static_assert(sizeof(PictureHeader) == 32, "the header is written as it lies in memory");
 
 std::uint64_t checksumOf(const Image& image) { return hashBytes(image.rgba.data(), image.rgba.size(), 0); }
 
@@ -49,12 +48,13 @@ std::uint64_t RasterCache::keyOf(const std::string& svgPath, int width, int heig
     return hashBytes(text.data(), text.size(), kRasterVersion * 0x9E3779B97F4A7C15ull ^ size);
 }
 
-RasterCache::RasterCache(std::string folder) {
+RasterCache::RasterCache(std::string folder, std::uint64_t maxBytes) : maxBytes_(maxBytes) {
     if (folder.empty()) {
         const std::string root = cacheFolder();
         if (!root.empty()) folder = (std::filesystem::path(root) / "pictures").string();
     }
     folder_ = std::move(folder);
+    removeLeftoverTemporaries(folder_, ".rgba");
 }
 
 std::string RasterCache::entryPath(const std::string& svgPath, int width, int height) const {
@@ -72,11 +72,11 @@ bool RasterCache::load(const std::string& svgPath, int width, int height, std::u
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return false;
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    Header header{};
+    PictureHeader header{};
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<std::uint64_t>(info.st_size) == sizeof(Header) + pixels && readFully(fd, &header, sizeof header) &&
-              std::memcmp(header.magic, kMagic, sizeof kMagic) == 0 && header.key == key &&
+              static_cast<std::uint64_t>(info.st_size) == sizeof(PictureHeader) + pixels && readFully(fd, &header, sizeof header) &&
+              std::memcmp(header.magic, kPictureMagic, sizeof kPictureMagic) == 0 && header.key == key &&
               header.width == static_cast<std::uint32_t>(width) && header.height == static_cast<std::uint32_t>(height);
     Image read;
     if (ok) {
@@ -96,13 +96,12 @@ bool RasterCache::store(const std::string& svgPath, int width, int height, std::
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     const std::string path = entryPath(svgPath, width, height);
-    static std::atomic<unsigned> serial{0};
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    const std::string temporary = cacheTemporaryName(path);
     const int fd = error ? -1 : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     bool ok = fd >= 0;
     if (ok) {
-        Header header{};
-        std::memcpy(header.magic, kMagic, sizeof kMagic);
+        PictureHeader header{};
+        std::memcpy(header.magic, kPictureMagic, sizeof kPictureMagic);
         header.key = key;
         header.width = static_cast<std::uint32_t>(width);
         header.height = static_cast<std::uint32_t>(height);
@@ -133,22 +132,18 @@ void RasterCache::trim() const {
     std::error_code error;
     for (auto it = std::filesystem::directory_iterator(folder_, error); !error && it != std::filesystem::directory_iterator();
          it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        // A write that a killed run left unfinished.
-        if (name.find(".rgba.tmp-") != std::string::npos &&
-            it->last_write_time(error) < std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1)) {
-            std::filesystem::remove(it->path(), error);
-            continue;
-        }
-        if (it->path().extension() != ".rgba" || !it->is_regular_file(error)) continue;
-        Entry e{it->path(), it->last_write_time(error), it->file_size(error)};
+        // One entry that cannot be looked at (another run removed it) is passed over, not the rest.
+        std::error_code entryError;
+        if (it->path().extension() != ".rgba" || !it->is_regular_file(entryError)) continue;
+        Entry e{it->path(), it->last_write_time(entryError), it->file_size(entryError)};
+        if (entryError) continue;
         total += e.bytes;
         entries.push_back(std::move(e));
     }
-    if (total <= kMaxBytes) return;
+    if (total <= maxBytes_) return;
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
     for (const Entry& e : entries) {
-        if (total <= kMaxBytes) break;
+        if (total <= maxBytes_) break;
         if (std::filesystem::remove(e.path, error)) total -= e.bytes;
     }
 }
