@@ -121,7 +121,8 @@ void buildSinglePlayerScene(Scene& scene) {
 
     SceneObject& camera = scene.create("Main Camera");
     camera.tag = "MainCamera";
-    SpriteRenderer& pitch = addSprite(scene.create("Pitch"), "pitch_level1.svg", {11.25f, 20}, kit::order::kBackdrop);
+    SpriteRenderer& pitch =
+        addSprite(scene.create("Pitch"), "pitch_level1.svg", {11.25f, 20}, kit::order::kBackdrop);
     SceneObject& level = scene.create("Level");
     kit::buildWalls(scene, EndWall::Drain, EndWall::Net);
 
