@@ -1,5 +1,9 @@
 #include "match/SP_Script.h"
 
+#include <array>
+
+#include "match/BallTurbo.h"
+
 #include "menus/PauseMenuScript.h"
 #include "opponents/PlayerMoveScript.h"
 #include "opponents/Player_Type_Control_Script.h"
@@ -117,35 +121,10 @@ void SP_Script::onPhysicsStep() { BallFeatures(); }
 
 void SP_Script::BallFeatures() {
     if (!ball) return;
-    Vec2 velocity = ball->velocity();
-    ballSpeed = velocity.length();
+    ballSpeed = ball->velocity().length();
     turboBall = ballSpeed >= turboSpeed;
-    if (turboBall) {
-        if (ballGlowParticle) ballGlowParticle->play();
-        if (turboSound && engine().time().timeScale != 0 && !turboSound->isPlaying()) {
-            turboSound->pitch = engine().random().range(0.9f, 1.5f);
-            turboSound->play();
-        }
-        setVisible(indicator1, true);
-        setVisible(indicator2, true);
-    } else {
-        setVisible(indicator1, false);
-        setVisible(indicator2, false);
-        if (turboSound) turboSound->stop();
-        if (ballGlowParticle) ballGlowParticle->stop();
-    }
-    if (turboBall && velocity.y >= 0) {
-        if (helpRandom) {
-            helpRandom = false;
-            tempAimingHelpValue_SP = static_cast<float>(engine().random().range(0, aimingHelpValue));
-        }
-        ball->object().setLayer(kTurboBallLayer);
-        // A continuous force for this step, towards the goal's line x = 0.
-        ball->addForce({-ball->transform().position().x * tempAimingHelpValue_SP, 0});
-    } else {
-        helpRandom = true;
-        ball->object().setLayer(kBallLayer);
-    }
+    showTurbo(turboBall, ballGlowParticle, turboSound, std::array{indicator1, indicator2});
+    aimingHelp(*ball, turboBall, aimingHelpValue, helpRandom, tempAimingHelpValue_SP);
 }
 
 void SP_Script::onFrame() {

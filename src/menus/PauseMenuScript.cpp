@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/view/PhysicsOverlay.h"
+#include "two_player/HelloScript_MP.h"
 
 namespace korvalo {
 namespace {
@@ -63,9 +64,7 @@ void PauseMenuScript::onStart() {
     for (AudioSource* source : scene.findObjectsOfType<AudioSource>()) soundsources.emplace_back(source);
     // A match started without the main menu before it (a script, a test) plays at the default volume
     // rather than in silence.
-    soundVolumeValue = settings::getOrDefault(settings::soundVolume);
-    if (soundVolumeSlider) soundVolumeSlider->setValueWithoutNotify(soundVolumeValue);
-    applySoundVolume();
+    applyStoredSoundVolume();
 
     Player_Type_Control_Script::effectsAllowed = settings::getOrDefault(settings::effects) == "on";
     settings::createMatchSceneDefaults(sceneIndex == kSinglePlayerScene);
@@ -95,6 +94,9 @@ void PauseMenuScript::onStart() {
             ptcs->OpponentSwitch(progress::currentLevel());
             musicSourceDummy = ptcs->musicSource;
         }
+    } else if (helloScript_mp) {
+        musicSourceDummy = helloScript_mp->musicSource;
+        helloCanvas = helloScript_mp->HelloCanvas;
     }
 
     musicVolumeValue = settings::getOrDefault(settings::musicVolume);
@@ -122,6 +124,12 @@ void PauseMenuScript::applySoundVolume() {
         if (!source || source->object().tag == "music") continue;
         for (AudioSource* s : source->object().getComponents<AudioSource>()) s->volume = soundVolumeValue / 10;
     }
+}
+
+void PauseMenuScript::applyStoredSoundVolume() {
+    soundVolumeValue = settings::getOrDefault(settings::soundVolume);
+    if (soundVolumeSlider) soundVolumeSlider->setValueWithoutNotify(soundVolumeValue);
+    applySoundVolume();
 }
 
 void PauseMenuScript::AudioControl(const std::string& key) {
@@ -177,6 +185,7 @@ void PauseMenuScript::PauseMenuDialogueEnable() {
         pauseSource(ptcs->loopSoundSource);
         pauseSource(ptcs->musicSource);
     } else {
+        if (helloScript_mp) pauseSource(helloScript_mp->loopSoundSource);
         pauseSource(musicSourceDummy);
     }
 }

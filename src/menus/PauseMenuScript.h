@@ -17,6 +17,7 @@
 namespace korvalo {
 
 class DEBUG_TOOLS;
+class HelloScript_MP;
 class HelloScript_SP;
 class Player_Type_Control_Script;
 
@@ -47,6 +48,7 @@ class PauseMenuScript : public Component {
 
     Ref<Player_Type_Control_Script> ptcs;
     Ref<HelloScript_SP> helloScript_sp;
+    Ref<HelloScript_MP> helloScript_mp;  // the two-player scene's pre-match dialogue, with its loop and music
 
     // Panels, each shown and hidden as a whole.
     Ref<SceneObject> PauseMenu;
@@ -77,6 +79,9 @@ class PauseMenuScript : public Component {
 
     // "s": the sound slider, "m": the music slider; every key saves the store.
     void AudioControl(const std::string& key);
+    // The stored sound volume onto `soundsources`, storing nothing: for a level set-up that has just made
+    // new sources, perhaps before this menu has loaded its slider from the store.
+    void applyStoredSoundVolume();
     void OptionsDialogueEnable();
     // "exit", "levelSelect", "fast" or "mm"; any other id shows the main-menu question without a yes-action.
     void DialogueEnable(const std::string& id);

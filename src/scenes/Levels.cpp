@@ -2,6 +2,7 @@
 
 #include "scenes/kit/Builders.h"
 #include "scenes/kit/DrawOrder.h"
+#include "scenes/kit/Hazards.h"
 #include "scenes/kit/Prefabs.h"
 
 namespace korvalo {
@@ -158,6 +159,7 @@ TemplateRef buildLevelProps(int level, bool twoEnded) {
             kit::addSprite(o, prop.picture, prop.size, kit::order::kProps);
         }
     }
+    for (const kit::PropSpec& spec : kit::levelHazards(level, twoEnded)) kit::addProp(*props, spec);
     return props;
 }
 

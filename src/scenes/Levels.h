@@ -45,7 +45,8 @@ inline constexpr const char* kFootPicture = "player_foot.svg";
 
 // A new template holding level `level`'s static decoration: props in the corners beside the drain. On a
 // two-ended pitch the corners at the top drain get the same props, turned to face the top player, each named
-// after its bottom one with "Top" added.
+// after its bottom one with "Top" added. The level's hazards follow (a two-ended pitch leaves out those beside
+// the single-player goal).
 TemplateRef buildLevelProps(int level, bool twoEnded = false);
 
 // Fills the single-player level set-up's per-level tables from the rows.

@@ -25,6 +25,7 @@
 #include "scenes/Levels.h"
 #include "scenes/kit/Builders.h"
 #include "scenes/kit/DrawOrder.h"
+#include "scenes/kit/Hazards.h"
 #include "scenes/kit/MatchPanels.h"
 #include "scenes/kit/MenuPanels.h"
 #include "scenes/kit/PausePanels.h"
@@ -120,7 +121,8 @@ void buildSinglePlayerScene(Scene& scene) {
 
     SceneObject& camera = scene.create("Main Camera");
     camera.tag = "MainCamera";
-    SpriteRenderer& pitch = addSprite(scene.create("Pitch"), "pitch_level1.svg", {11.25f, 20}, kit::order::kBackdrop);
+    SpriteRenderer& pitch =
+        addSprite(scene.create("Pitch"), "pitch_level1.svg", {11.25f, 20}, kit::order::kBackdrop);
     SceneObject& level = scene.create("Level");
     kit::buildWalls(scene, EndWall::Drain, EndWall::Net);
 
@@ -267,6 +269,8 @@ kit::SceneClips singlePlayerClips() {
         clips.later.push_back(look.music);
         clips.later.push_back(look.ambience);
     }
+    for (int level = 0; level < progress::kLevelCount; ++level)
+        for (const std::string& clip : kit::hazardClips(level)) clips.later.push_back(clip);
     return clips;
 }
 

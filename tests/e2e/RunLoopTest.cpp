@@ -2,6 +2,7 @@
 // on a scene's very first frame, and a recorded match that replays exactly.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -78,18 +79,22 @@ TEST(RunLoop, AScreenshotOrRecordingThatCannotBeWrittenFailsTheRun) {
 TEST(RunLoop, TheFirstFrameIsTimedFromTheGamesOwnStartEvenAfterAScriptsWork) {
     // As ./play.sh does: the script builds (here it waits two seconds) and then becomes the game by exec.
     test::TempDir dir;
+    const auto began = std::chrono::steady_clock::now();
     const int pid = test::startProcess({"bash", "-c", "sleep 2; exec \"$0\" \"$@\"", KORVALO_BINARY, "--headless",
                                         "--frames", "3", "--settings", dir.file("settings.json"), "--screenshot",
                                         dir.file("shot.png")},
                                        {}, "", dir.file("err.txt"));
     ASSERT_EQ(test::waitProcess(pid), 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
     const std::string err = readFile(dir.file("err.txt"));
     const std::string said = "scene 1: first frame presented ";
     const std::size_t at = err.find(said);
     ASSERT_NE(at, std::string::npos) << err;
     const long ms = std::stol(err.substr(at + said.size()));
     EXPECT_GE(ms, 0);
-    EXPECT_LT(ms, 2000) << "the two seconds before the game began are not the game's: " << err;
+    // However slow the machine, the whole run lasted the two seconds' wait plus the game's time, and the game
+    // counts only its own part: at least a second and a half less than the whole.
+    EXPECT_LT(ms, whole.count() - 1500) << "the two seconds before the game began are not the game's: " << err;
 }
 
 TEST(RunLoop, ATapOnTheFirstFrameOfAFreshSceneCountsLikeAnyOther) {

@@ -20,6 +20,7 @@
 #include "scenes/SinglePlayerScene.h"
 #include "scenes/kit/MatchPanels.h"
 #include "support/HeadlessEngine.h"
+#include "support/SceneInput.h"
 #include "support/TempSettings.h"
 
 namespace korvalo::test {
@@ -93,11 +94,7 @@ class MatchScene {
     // Frames until `done` holds, at most `limit`; whether it held.
     template <class F>
     bool runUntil(F done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            engine.frames(1);
-        }
-        return done();
+        return runFramesUntil(engine, done, limit);
     }
 
     TempSettings settings;
