@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/Widgets.h"
 #include "support/HeadlessEngine.h"
 
 using namespace korvalo;
@@ -38,7 +39,7 @@ TEST(SceneTree, ReportsTheXAndYAnglesOnlyWhileTheObjectIsTilted) {
     EXPECT_FALSE(turned.contains("rotX"));
 }
 
-TEST(SceneTree, AUiObjectTurnedWithItsParentIsReportedWhereItShows) {
+TEST(SceneTree, AUiObjectTurnedWithItsParentIsReportedWhereItShowsAndWhetherItsImageShows) {
     test::HeadlessEngine engineFixture;
     engineFixture.load([](Scene& s) {
         SceneObject& panel = s.create("panel");
@@ -48,11 +49,13 @@ TEST(SceneTree, AUiObjectTurnedWithItsParentIsReportedWhereItShows) {
         UiRect& rect = label.addComponent<UiRect>();
         rect.size = {400, 100};
         rect.anchoredPosition = {-200, 700};  // laid out low on the left
+        label.addComponent<UiImage>().visible = false;  // a life icon already taken off
     });
     const nlohmann::json label = lineOf("panel/label");
     EXPECT_FLOAT_EQ(label["x"].get<float>(), 540 + 200);
     EXPECT_FLOAT_EQ(label["y"].get<float>(), 960 - 700);
     EXPECT_FLOAT_EQ(label["rect"][1].get<float>(), 960 + 700 - 50) << "the rectangle as laid out";
+    EXPECT_EQ(label["visible"], false) << "a hidden image says so";
 }
 
 TEST(SceneTree, ReportsEachAudioSourceOfAnObjectWithItsClipAndWhetherItPlays) {
