@@ -1,4 +1,5 @@
-// The `tree` query: what scripts and tests read of each object (its tilt, where turned UI shows, what it sounds).
+// The `tree` query: what scripts and tests read of each object (its tilt, where turned UI shows, what it
+// sounds).
 #include <gtest/gtest.h>
 
 #include "app/Dump.h"
@@ -48,7 +49,7 @@ TEST(SceneTree, AUiObjectTurnedWithItsParentIsReportedWhereItShowsAndWhetherItsI
         SceneObject& label = s.create("label", &panel);
         UiRect& rect = label.addComponent<UiRect>();
         rect.size = {400, 100};
-        rect.anchoredPosition = {-200, 700};  // laid out low on the left
+        rect.anchoredPosition = {-200, 700};            // laid out low on the left
         label.addComponent<UiImage>().visible = false;  // a life icon already taken off
     });
     const nlohmann::json label = lineOf("panel/label");
