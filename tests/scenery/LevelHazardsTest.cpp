@@ -20,6 +20,7 @@
 #include "scenery/TreeHit.h"
 #include "scenery/TriangleTrigger.h"
 #include "scenery/Yolka_Hit.h"
+#include "platform/draw/ScreenTint.h"
 #include "scenes/kit/Prefabs.h"
 
 namespace korvalo {
@@ -127,6 +128,26 @@ TEST(LevelHazards, TheTornadoCarriesAFigureOutwardsWithinItsLimits) {
     EXPECT_GT(furthest, startX + 0.3f) << "pushed away from the middle line where a player sees it";
 }
 
+TEST(LevelHazards, TheNinjasStormDarkensThePitchAndFlashesWithTheThunderInTheAmbience) {
+    MatchScene m = onLevel(4);
+    m.stopClock();
+    m.kickOffWithBallAt({0, -4});
+    ScreenTint& tint = *m.scene->find("Level/level_4/Storm")->getComponent<ScreenTint>();
+    AudioSource& ambience = *m.scene->find("Ambience")->getComponent<AudioSource>();
+    ASSERT_TRUE(ambience.isPlaying());
+    auto colourAt = [&](double seconds) {
+        ambience.setTimeSamples(static_cast<int>(seconds * 48000));
+        m.engine.frames(3);
+        return tint.color;
+    };
+    const Color rain = colourAt(0.8);
+    EXPECT_GT(rain.a, 0) << "the rain darkens the pitch";
+    const Color lightning = colourAt(2.1);
+    EXPECT_NE(lightning, rain);
+    EXPECT_GT(lightning.r + lightning.g + lightning.b, rain.r + rain.g + rain.b) << "the lightning is brighter";
+    EXPECT_EQ(colourAt(0.8), rain);
+}
+
 TEST(LevelHazards, WithEffectsOffTheTornadoTheStormAndTheSparksAreGone) {
     {
         MatchScene m = onLevel(5, false);
@@ -136,7 +157,8 @@ TEST(LevelHazards, WithEffectsOffTheTornadoTheStormAndTheSparksAreGone) {
     {
         MatchScene m = onLevel(4, false);
         m.engine.frames(2);
-        EXPECT_FALSE(m.scene->find("Level/level_4/Storm")->getComponent<SpriteRenderer>()->visible);
+        m.engine.frames(30);
+        EXPECT_EQ(m.scene->find("Level/level_4/Storm")->getComponent<ScreenTint>()->color, Color::clear());
     }
     {
         MatchScene m = onLevel(3, false);

@@ -6,6 +6,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/draw/ParticleEmitter.h"
+#include "platform/draw/ScreenTint.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/physics/Physics.h"
 #include "scenery/Car_hit.h"
@@ -70,6 +71,7 @@ PropSpec triangle(const char* name, float side) {
         SpriteRenderer& glow = addSprite(light, "triangle_light.svg", {1.3f, 1.2f}, order::kLamps);
         glow.flipX = side > 0;
         glow.visible = false;
+        glow.blendMode = BlendMode::Additive;
         auto& t = o.addComponent<TriangleTrigger>();
         t.triangleLight = glow;
         t.triangleSound = sourceOf(o);
@@ -110,7 +112,8 @@ PropSpec firTree() {
     PropSpec spec{"FirTree", "fir_tree.svg", {1.4f, 1.4f}, {4.0f, 7.7f}, order::kProps, PropBody::Solid, 0.5f,
                   {"fir_bells"}, {}, {}};
     spec.dress = [](Template& props, SceneObject& o) {
-        addSprite(props.create("lights", &o), "fir_lights.svg", {1.4f, 1.4f}, order::kProps);
+        addSprite(props.create("lights", &o), "fir_lights.svg", {1.4f, 1.4f}, order::kProps).blendMode =
+            BlendMode::Additive;
         o.addComponent<Yolka_Hit>();
     };
     spec.besideTopGoal = true;
@@ -123,6 +126,7 @@ PropSpec garland(const char* name, float side) {
                   {}, {}, {}};
     spec.dress = [side](Template&, SceneObject& o) {
         o.transform().setLocalEulerAngles({0, 0, side * 90});
+        spriteOf(o).blendMode = BlendMode::Additive;  // the bulbs glow over the wall
         o.addComponent<NY_Lights>();
     };
     return spec;
@@ -144,14 +148,19 @@ PropSpec bonfire() {
         e.maxParticles = 16;
         e.sortingOrder = order::kProps;
         e.colorOverLifetime = {{0, Color::rgba8(255, 220, 120, 230)}, {1, Color::rgba8(255, 90, 20, 0)}};
+        e.direction = 90;  // sparks rise from the flame
+        e.spread = 50;
+        e.blendMode = BlendMode::Additive;
     };
     return spec;
 }
 
-// The storm darkens the whole pitch and lights it up while the ambience thunders.
+// The storm darkens the whole pitch, the figures with it, and lights it up while the ambience thunders; the
+// ball, made later at the same order, stays clear over it.
 PropSpec storm() {
-    PropSpec spec{"Storm", "storm_tint.svg", {11.25f, 20}, {0, 0}, order::kBall + 1, PropBody::None, 0, {}, {}, {}};
+    PropSpec spec{"Storm", "", {11.25f, 20}, {0, 0}, order::kBall, PropBody::None, 0, {}, {}, {}};
     spec.dress = [](Template&, SceneObject& o) {
+        o.addComponent<ScreenTint>().sortingOrder = order::kBall;
         auto& t = o.addComponent<Thunder_Script>();
         t.justRain = Color::rgba8(20, 30, 70, 70);
         t.thunderMoment = Color::rgba8(235, 240, 255, 110);
