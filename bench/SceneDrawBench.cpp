@@ -3,10 +3,13 @@
 // through the scene drawer with its traversal, sorting and caches.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "BenchDraw.h"
 #include "BenchInput.h"
@@ -126,6 +129,28 @@ BENCHMARK(BM_DrawScene)
     ->Args({1, 1, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
+// Frame times of a benchmark's iterations, for the budget's 95th percentile.
+class FrameTimes {
+  public:
+    explicit FrameTimes(benchmark::State& state) : state_(state) { times_.reserve(4096); }
+    // Times one frame.
+    template <class Frame>
+    void run(Frame&& frame) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        times_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    ~FrameTimes() {
+        if (times_.empty()) return;
+        std::sort(times_.begin(), times_.end());
+        state_.counters["p95_ms"] = times_[std::min(times_.size() - 1, times_.size() * 95 / 100)];
+    }
+
+  private:
+    benchmark::State& state_;
+    std::vector<double> times_;
+};
+
 // What the scenery's effects add to the match-like frame of BM_DrawScene (upright, no panel). range(0): 0
 // nothing (the baseline), 1 two dummies falling over (tilted about x, foreshortened anew every frame), 2 a
 // thunderstorm's tint over the whole pitch, 3 a bonfire and lights: three additive emitters of about 200
@@ -183,7 +208,10 @@ void BM_DrawSceneryEffects(benchmark::State& state) {
         engine().runFrame(1.0 / 60);
     };
     for (int i = 0; i < 60; ++i) step();
-    for (auto _ : state) step();
+    {
+        FrameTimes times(state);
+        for (auto _ : state) times.run(step);
+    }
     state.SetLabel(std::string(renderer.name()) + ", " + std::to_string(renderer.drawCount()) + " quads");
     engine().hooks() = {};
     engine().reset();
@@ -235,7 +263,10 @@ void BM_DrawTurnedPanel(benchmark::State& state) {
         renderer.present();
     };
     drawFrame();
-    for (auto _ : state) drawFrame();
+    {
+        FrameTimes times(state);
+        for (auto _ : state) times.run(drawFrame);
+    }
     state.SetLabel(std::string(renderer.name()) + ", " + std::to_string(renderer.drawCount()) + " quads");
     engine().reset();
 }

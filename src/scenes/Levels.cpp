@@ -185,4 +185,19 @@ void fillLevelTables(Player_Type_Control_Script& ptcs) {
     }
 }
 
+void fillTwoPlayerLevelTables(HelloScript_MP& hello) {
+    for (int level = 0; level < progress::kLevelCount; ++level) {
+        const LevelLook& look = kLevels[level];
+        hello.bgSprites.push_back(look.twoPlayerPitch);
+        hello.ballSprites.push_back(look.ball);
+        hello.ballGlowTextures.push_back(look.glowTexture);
+        hello.ballFlameGradients.push_back(look.glowGradient);
+        hello.ballGlowEmissionSpeeds.push_back(look.glowRate);
+        hello.dummyColors.push_back(look.dummyColor);
+        hello.musicClips.push_back(look.music);
+        hello.loopSounds.push_back(look.twoPlayerAmbience);
+        hello.levelSpesificObjects.push_back(buildLevelProps(level, true));
+    }
+}
+
 }  // namespace korvalo

@@ -10,6 +10,7 @@
 
 #include "game/Progress.h"
 #include "opponents/Player_Type_Control_Script.h"
+#include "two_player/HelloScript_MP.h"
 #include "platform/core/Template.h"
 #include "platform/draw/ParticleEmitter.h"
 
@@ -51,5 +52,8 @@ TemplateRef buildLevelProps(int level, bool twoEnded = false);
 
 // Fills the single-player level set-up's per-level tables from the rows.
 void fillLevelTables(Player_Type_Control_Script& ptcs);
+// Fills the two-player pre-match dialogue's per-level tables from the rows: the two-ended pitches, their
+// ambience and dummy colours, and props for both drains.
+void fillTwoPlayerLevelTables(HelloScript_MP& hello);
 
 }  // namespace korvalo
