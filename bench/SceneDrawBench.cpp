@@ -29,6 +29,7 @@
 #include "platform/ui/Widgets.h"
 #include "platform/view/SceneDrawer.h"
 #include "scenes/MainMenuScene.h"
+#include "scenery/Tornado.h"
 #include "scenes/SinglePlayerScene.h"
 
 namespace korvalo {
@@ -371,6 +372,39 @@ void BM_DrawMainMenu(benchmark::State& state) {
     settingsStore().deleteAll();
 }
 BENCHMARK(BM_DrawMainMenu)->ArgNames({"spinning"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Each level's busiest frame at 1080 x 1920 in software: the match with its hazards, the bot serving and
+// playing, the tornado held over the middle of the pitch, effects on. range(0) the level (0 to 5), range(1) 1
+// with the pause menu's dialogue open over the running match's last frame.
+void BM_DrawLevelHazards(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    const bool dialogue = state.range(1) == 1;
+    settingsStore().open("/tmp/korvalo-bench-hazard-settings.json");
+    settingsStore().deleteAll();
+    settingsStore().setInt("openLevels", 6);
+    settingsStore().setInt("currentLevel", level);
+    settingsStore().setString("effects", "on");
+    measureDrawnScene(
+        state,
+        [](Scene& s) {
+            buildSinglePlayerScene(s);
+            s.create("Autoplay").addComponent<AutoplayBot>();
+        },
+        240,
+        [dialogue](Scene& scene) {
+            for (Tornado* tornado : scene.findObjectsOfType<Tornado>()) {
+                tornado->tornadoBool = false;
+                tornado->transform().setLocalPosition({1, 1});
+            }
+            if (dialogue)
+                if (auto* menu = scene.findObjectOfType<PauseMenuScript>()) menu->DialogueEnable("mm");
+        });
+    settingsStore().deleteAll();
+}
+BENCHMARK(BM_DrawLevelHazards)
+    ->ArgNames({"level", "dialogue"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvalo
