@@ -92,8 +92,8 @@ Animation& addLifeIcon(Scene& scene, SceneObject& plate, int index) {
     AnimationClip clip{"off", 0.4f, false, {}};
     for (AnimProperty axis : {AnimProperty::ScaleX, AnimProperty::ScaleY})
         clip.curves.push_back({"", axis, {{0, 1}, {0.15f, 1.5f}, {0.4f, 0.2f}}});
-    clip.curves.push_back({"", AnimProperty::ColorA, {{0, 1}, {0.4f, 0}}});
-    clip.curves.push_back({"", AnimProperty::Visible, {{0, 1}, {0.4f, 0}}});
+    clip.curves.push_back({"", AnimProperty::ColorA, {{0, 1}, {0.35f, 0}}});
+    clip.curves.push_back({"", AnimProperty::Visible, {{0, 1}, {0.35f, 0}}});
     off.clips = {clip};
     off.defaultClip = "off";
     off.unscaledTime = true;
