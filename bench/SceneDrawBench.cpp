@@ -205,6 +205,57 @@ void BM_DrawSceneryEffects(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawSceneryEffects)->ArgNames({"effect"})->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
+// A dialogue card with six buttons and their labels over the pitch at 1080 x 1920, as the two-player
+// scene shows the top player's: range(0) 0 upright, 1 turned half round (read from the top edge), 2 turned
+// a quarter.
+void BM_DrawTurnedPanel(benchmark::State& state) {
+    const float turn = state.range(0) == 0 ? 0.0f : state.range(0) == 1 ? 180.0f : 90.0f;
+    auto window = openBenchWindow(false);
+    if (!window) {
+        state.SkipWithError("no window");
+        return;
+    }
+    engine().reset();
+    engine().registerScene(kBenchScene, {"bench", [turn](Scene& s) {
+        SceneObject& pitch = s.create("pitch");
+        SpriteRenderer& background = pitch.addComponent<SpriteRenderer>();
+        background.picture = "pitch_level1.svg";
+        background.size = {11.25f, 20};
+        SceneObject& card = s.create("card");
+        UiRect& rect = card.addComponent<UiRect>();
+        rect.size = {960, 1280};
+        card.transform().setLocalEulerAngles({0, 0, turn});
+        card.addComponent<UiImage>().picture = "dialogue.svg";
+        for (int i = 0; i < 6; ++i) {
+            SceneObject& button = s.create("button", &card);
+            UiRect& r = button.addComponent<UiRect>();
+            r.size = {700, 140};
+            r.anchoredPosition = {0, -450.0f + 180.0f * static_cast<float>(i)};
+            button.addComponent<UiImage>().picture = "button.svg";
+            button.addComponent<Button>();
+            TextLabel& label = button.addComponent<TextLabel>();
+            label.text = "LEVEL " + std::to_string(i + 1);
+            label.fontSize = 60;
+        }
+    }, {}});
+    engine().loadSceneNow(kBenchScene);
+    Scene& scene = *engine().scene();
+    PictureCache pictures;
+    Renderer& renderer = window->renderer();
+    SceneDrawer drawer(renderer, pictures);
+    const Camera camera;
+    const auto drawFrame = [&] {
+        renderer.beginFrame(Color{0, 0, 0, 1});
+        drawer.draw(scene, camera, 1);
+        renderer.present();
+    };
+    drawFrame();
+    for (auto _ : state) drawFrame();
+    state.SetLabel(std::string(renderer.name()) + ", " + std::to_string(renderer.drawCount()) + " quads");
+    engine().reset();
+}
+BENCHMARK(BM_DrawTurnedPanel)->ArgNames({"turn"})->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 // Runs the scene that `build` makes with its logic and its drawing: `warmUp` frames first, with `prepare`
 // after the first of them, then one frame per iteration.
 void measureDrawnScene(benchmark::State& state, std::function<void(Scene&)> build, int warmUp,

@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
 # Configures and builds into the given folder: every target, or only those named after the folder
 # (./play.sh builds only the game). CI builds treat warnings as errors.
+# Usage: tools/build.sh [--release] [FOLDER] [TARGET...]
+#   --release  optimised without debug information, as players get it (./play.sh); otherwise RelWithDebInfo,
+#              as the tests and the debugger want it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+type=RelWithDebInfo
+if [[ "${1:-}" == --release ]]; then
+  type=Release
+  shift
+fi
 dir="${1:-build}"
 shift || true
 werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
+args=(-DCMAKE_BUILD_TYPE=$type -DKORVALO_WERROR=$werror)
+# Release is -O2: -O3 takes longer to build and the game does not draw faster for it.
+[[ $type == Release ]] && args+=(-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG")
+# A new folder gets Ninja where it is installed: it starts the next library's files while the last one's are
+# still compiling, which make does not. A folder keeps the generator it was made with.
+if [[ ! -f "$dir/CMakeCache.txt" ]] && command -v ninja >/dev/null; then
+  args+=(-G Ninja)
+fi
 # Configuring again is quick, and it finds test libraries installed since the last run.
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALO_WERROR=$werror >/dev/null
+cmake -S . -B "$dir" "${args[@]}" >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

@@ -12,11 +12,16 @@ shift || true
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -Wno-maybe-uninitialized"
 werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
-if [[ ! -f "$dir/CMakeCache.txt" ]]; then
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALO_WERROR=$werror -DKORVALO_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+# This build compiles one file at a time without precompiled headers (the plain build batches them), so a file
+# that leans on an include it does not make itself fails here.
+args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALO_WERROR=$werror -DKORVALO_BENCH=OFF
+  -DCMAKE_UNITY_BUILD=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined")
+if [[ ! -f "$dir/CMakeCache.txt" ]] && command -v ninja >/dev/null; then
+  args+=(-G Ninja)
 fi
+cmake -S . -B "$dir" "${args[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
 
 # Leaks inside system libraries are theirs, not ours: the file says why each entry is there.

@@ -19,7 +19,7 @@ namespace {
 
 nlohmann::json colorJson(Color c) { return {c.r, c.g, c.b, c.a}; }
 
-bool shown(const Ref<SceneObject>& panel) { return panel && panel->activeInHierarchy(); }
+bool panelShown(const Ref<SceneObject>& panel) { return panel && panel->activeInHierarchy(); }
 
 }  // namespace
 
@@ -58,17 +58,17 @@ nlohmann::json dumpState() {
     // The match's menu.
     if (PauseMenuScript* pms = scene ? scene->findObjectOfType<PauseMenuScript>() : nullptr) {
         json& panels = d["panels"];
-        panels["pause"] = shown(pms->PauseMenu);
-        panels["options"] = shown(pms->OptionsMenu);
-        panels["dialogue"] = shown(pms->Dialogue);
+        panels["pause"] = panelShown(pms->PauseMenu);
+        panels["options"] = panelShown(pms->OptionsMenu);
+        panels["dialogue"] = panelShown(pms->Dialogue);
     }
     // The main menu's panels.
     if (MainMenuScript* mm = scene ? scene->findObjectOfType<MainMenuScript>() : nullptr) {
         json& panels = d["panels"];
-        panels["options"] = shown(mm->OptionsMenu);
-        panels["dialogue"] = shown(mm->Dialogue);
-        panels["about"] = shown(mm->AboutMenu);
-        panels["mpLock"] = shown(mm->mpLock);
+        panels["options"] = panelShown(mm->OptionsMenu);
+        panels["dialogue"] = panelShown(mm->Dialogue);
+        panels["about"] = panelShown(mm->AboutMenu);
+        panels["mpLock"] = panelShown(mm->mpLock);
         panels["hiddenMenu"] = mm->med && !mm->med->menuShown();
     }
     return d;

@@ -5,6 +5,7 @@
 #include "game/SettingsKeys.h"
 #include "localisation/LS.h"
 #include "menus/AboutButtons.h"
+#include "menus/PanelHelpers.h"
 #include "menus/QuitGame.h"
 #include "platform/app/Application.h"
 #include "platform/app/Input.h"
@@ -15,15 +16,9 @@
 namespace korvalo {
 namespace {
 
-void show(const Ref<SceneObject>& o, bool shown) {
-    if (o) o->setActive(shown);
-}
-
-bool shown(const Ref<SceneObject>& o) { return o && o->activeSelf(); }
-
-void setText(const Ref<TextLabel>& label, const std::string& text) {
-    if (label) label->text = text;
-}
+using panels::setText;
+using panels::show;
+using panels::shown;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "game/SettingsKeys.h"
 #include "localisation/LS.h"
 #include "menus/DEBUG_TOOLS.h"
+#include "menus/PanelHelpers.h"
 #include "menus/QuitGame.h"
 #include "opponents/HelloScript_SP.h"
 #include "opponents/Player_Type_Control_Script.h"
@@ -22,15 +23,9 @@ namespace {
 constexpr const char* kYes = "yes";
 const Color kFpsButtonOff{0.5f, 0.5f, 0.5f, 1};
 
-bool shown(const Ref<SceneObject>& o) { return o && o->activeSelf(); }
-
-void show(const Ref<SceneObject>& o, bool visible) {
-    if (o) o->setActive(visible);
-}
-
-void setText(const Ref<TextLabel>& label, const std::string& text) {
-    if (label) label->text = text;
-}
+using panels::setText;
+using panels::show;
+using panels::shown;
 
 template <class T>
 void showObjectOf(const Ref<T>& component, bool visible) {

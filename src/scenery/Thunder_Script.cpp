@@ -16,6 +16,7 @@ constexpr float kThunderLoudness = 0.26f;
 
 void Thunder_Script::onStart() {
     weatherTint = object().getComponent<SpriteRenderer>();
+    screenTint = object().getComponent<ScreenTint>();
     if (!audioSource)
         if (Scene* scene = object().scene())
             if (SceneObject* carrier = scene->find(thunderSourceObject))
@@ -23,6 +24,7 @@ void Thunder_Script::onStart() {
     if (!Player_Type_Control_Script::effectsAllowed) {
         allowed = false;
         if (weatherTint) weatherTint->visible = false;
+        if (screenTint) screenTint->color = Color::clear();
         return;
     }
     allowed = true;
@@ -39,7 +41,12 @@ void Thunder_Script::onFrame() {
         currentUpdateTime = 0;
         measure();
     }
-    if (weatherTint) weatherTint->color = clipLoudness > kThunderLoudness ? thunderMoment : justRain;
+    tint(clipLoudness > kThunderLoudness ? thunderMoment : justRain);
+}
+
+void Thunder_Script::tint(Color c) const {
+    if (weatherTint) weatherTint->color = c;
+    if (screenTint) screenTint->color = c;
 }
 
 void Thunder_Script::measure() {

@@ -11,6 +11,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
+#include "platform/draw/ScreenTint.h"
 #include "platform/draw/SpriteRenderer.h"
 
 namespace korvalo {
@@ -19,6 +20,9 @@ class Thunder_Script : public Component {
     K_COMPONENT(Thunder_Script)
     Ref<AudioSource> audioSource;      // the source that carries the thunder; found at start when not wired
     Ref<SpriteRenderer> weatherTint;   // own sprite, found at start
+    // Or the flat full-pitch colour on its own object, found at start: the same tint for a fraction of the
+    // cost in software.
+    Ref<ScreenTint> screenTint;
     Color thunderMoment;               // tint while the sound is loud
     Color justRain;                    // tint otherwise
     float updateStep = 0.03f;          // seconds of game time between measurements
@@ -35,6 +39,7 @@ class Thunder_Script : public Component {
 
   private:
     void measure();
+    void tint(Color c) const;
 };
 
 }  // namespace korvalo

@@ -2,6 +2,7 @@
 
 #include "scenes/kit/Builders.h"
 #include "scenes/kit/DrawOrder.h"
+#include "scenes/kit/Hazards.h"
 #include "scenes/kit/Prefabs.h"
 
 namespace korvalo {
@@ -158,6 +159,7 @@ TemplateRef buildLevelProps(int level, bool twoEnded) {
             kit::addSprite(o, prop.picture, prop.size, kit::order::kProps);
         }
     }
+    for (const kit::PropSpec& spec : kit::levelHazards(level, twoEnded)) kit::addProp(*props, spec);
     return props;
 }
 
@@ -180,6 +182,21 @@ void fillLevelTables(Player_Type_Control_Script& ptcs) {
         ptcs.loopSounds.push_back(look.ambience);
         ptcs.levelSpesificObjects.push_back(buildLevelProps(level));
         ptcs.levelTunings.push_back(look.tuning);
+    }
+}
+
+void fillTwoPlayerLevelTables(HelloScript_MP& hello) {
+    for (int level = 0; level < progress::kLevelCount; ++level) {
+        const LevelLook& look = kLevels[level];
+        hello.bgSprites.push_back(look.twoPlayerPitch);
+        hello.ballSprites.push_back(look.ball);
+        hello.ballGlowTextures.push_back(look.glowTexture);
+        hello.ballFlameGradients.push_back(look.glowGradient);
+        hello.ballGlowEmissionSpeeds.push_back(look.glowRate);
+        hello.dummyColors.push_back(look.dummyColor);
+        hello.musicClips.push_back(look.music);
+        hello.loopSounds.push_back(look.twoPlayerAmbience);
+        hello.levelSpesificObjects.push_back(buildLevelProps(level, true));
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "game/Progress.h"
 #include "opponents/Player_Type_Control_Script.h"
+#include "two_player/HelloScript_MP.h"
 #include "platform/core/Template.h"
 #include "platform/draw/ParticleEmitter.h"
 
@@ -45,10 +46,14 @@ inline constexpr const char* kFootPicture = "player_foot.svg";
 
 // A new template holding level `level`'s static decoration: props in the corners beside the drain. On a
 // two-ended pitch the corners at the top drain get the same props, turned to face the top player, each named
-// after its bottom one with "Top" added.
+// after its bottom one with "Top" added. The level's hazards follow (a two-ended pitch leaves out those beside
+// the single-player goal).
 TemplateRef buildLevelProps(int level, bool twoEnded = false);
 
 // Fills the single-player level set-up's per-level tables from the rows.
 void fillLevelTables(Player_Type_Control_Script& ptcs);
+// Fills the two-player pre-match dialogue's per-level tables from the rows: the two-ended pitches, their
+// ambience and dummy colours, and props for both drains.
+void fillTwoPlayerLevelTables(HelloScript_MP& hello);
 
 }  // namespace korvalo

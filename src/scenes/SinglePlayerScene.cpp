@@ -25,6 +25,7 @@
 #include "scenes/Levels.h"
 #include "scenes/kit/Builders.h"
 #include "scenes/kit/DrawOrder.h"
+#include "scenes/kit/Hazards.h"
 #include "scenes/kit/MatchPanels.h"
 #include "scenes/kit/MenuPanels.h"
 #include "scenes/kit/PausePanels.h"
@@ -67,7 +68,7 @@ constexpr kit::FigureSpec kFigures[] = {
     {"DefenderRight", {2.0f, -2.5f}, false, 0.8f, 1.0f, 0.8f, 4.2f, -3.0f, -2.0f},
 };
 
-bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
+bool shownInScene(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
 
 // What the tools outside the game see of this match: the ball, the score, the dump's "sp" block and the match
 // panels, the buttons a player taps to get on and the two flippers with their touch halves.
@@ -95,15 +96,15 @@ void fillMatchHooks(Scene& scene, const kit::FlipperPair& flippers, SceneObject&
         }
         if (auto* end = scene.findObjectOfType<GameEnded_SP>()) {
             block["endMessage"] = end->endGMsg ? plainText(end->endGMsg->text) : "";
-            panels["endDialogue"] = shown(end->endGameDialogue);
+            panels["endDialogue"] = shownInScene(end->endGameDialogue);
         }
-        if (auto* hello = scene.findObjectOfType<HelloScript_SP>()) panels["preMatch"] = shown(hello->HelloCanvas);
+        if (auto* hello = scene.findObjectOfType<HelloScript_SP>()) panels["preMatch"] = shownInScene(hello->HelloCanvas);
         d["sp"] = block;
     };
     hooks.buttonToTap = [&scene]() -> SceneObject* {
-        if (auto* hello = scene.findObjectOfType<HelloScript_SP>(); hello && shown(hello->HelloCanvas))
+        if (auto* hello = scene.findObjectOfType<HelloScript_SP>(); hello && shownInScene(hello->HelloCanvas))
             return scene.find(kPreMatchConfirmPath);
-        if (auto* end = scene.findObjectOfType<GameEnded_SP>(); end && shown(end->endGameDialogue))
+        if (auto* end = scene.findObjectOfType<GameEnded_SP>(); end && shownInScene(end->endGameDialogue))
             return scene.find(kFastRestartPath);
         SP_Script* sp = scene.findObjectOfType<SP_Script>();
         Button* button = sp ? sp->clickToContinueButton.get() : nullptr;
@@ -120,7 +121,8 @@ void buildSinglePlayerScene(Scene& scene) {
 
     SceneObject& camera = scene.create("Main Camera");
     camera.tag = "MainCamera";
-    SpriteRenderer& pitch = addSprite(scene.create("Pitch"), "pitch_level1.svg", {11.25f, 20}, kit::order::kBackdrop);
+    SpriteRenderer& pitch =
+        addSprite(scene.create("Pitch"), "pitch_level1.svg", {11.25f, 20}, kit::order::kBackdrop);
     SceneObject& level = scene.create("Level");
     kit::buildWalls(scene, EndWall::Drain, EndWall::Net);
 
@@ -267,6 +269,8 @@ kit::SceneClips singlePlayerClips() {
         clips.later.push_back(look.music);
         clips.later.push_back(look.ambience);
     }
+    for (int level = 0; level < progress::kLevelCount; ++level)
+        for (const std::string& clip : kit::hazardClips(level)) clips.later.push_back(clip);
     return clips;
 }
 

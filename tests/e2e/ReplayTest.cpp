@@ -21,14 +21,14 @@ TEST(Replay, TheRecordedSinglePlayerBotMatchEndsWithTheSameScoreAndBall) {
     const nlohmann::json& end = dumps[0];
     EXPECT_EQ(end["scene"], 2);
     EXPECT_EQ(end["frame"], 20000);
-    EXPECT_EQ(end["sp"]["playerScore"], 8);
-    EXPECT_EQ(end["sp"]["opponentsScore"], 4);
-    EXPECT_EQ(end["sp"]["timer"], "00:35");
+    EXPECT_EQ(end["sp"]["playerScore"], 11);
+    EXPECT_EQ(end["sp"]["opponentsScore"], 1);
+    EXPECT_EQ(end["sp"]["timer"], "00:34");
     ASSERT_TRUE(end["ball"].is_object()) << end.dump();
-    EXPECT_NEAR(end["ball"]["x"].get<double>(), 4.64900, 1e-3);
-    EXPECT_NEAR(end["ball"]["y"].get<double>(), -1.43442, 1e-3);
-    EXPECT_NEAR(end["ball"]["vx"].get<double>(), -4.03852, 1e-3);
-    EXPECT_NEAR(end["ball"]["vy"].get<double>(), 2.77112, 1e-3);
+    EXPECT_NEAR(end["ball"]["x"].get<double>(), 3.49877, 1e-3);
+    EXPECT_NEAR(end["ball"]["y"].get<double>(), -4.73048, 1e-3);
+    EXPECT_NEAR(end["ball"]["vx"].get<double>(), -6.35272, 1e-3);
+    EXPECT_NEAR(end["ball"]["vy"].get<double>(), 0.16084, 1e-3);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ Texts tableNow() {
 
 // The Russian and Azerbaijani texts typed in for the font test, language -> entry -> text.
 std::map<std::string, Texts> typedInTexts() {
-    std::ifstream file(std::string(KORVALO_SOURCE_DIR) + "/tests/data/strings_ru_az.txt");
+    std::ifstream file(KORVALO_SOURCE_DIR "/tests/data/strings_ru_az.txt");
     std::map<std::string, Texts> texts;
     std::string line;
     while (std::getline(file, line)) {

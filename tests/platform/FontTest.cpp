@@ -19,7 +19,7 @@ struct GameText {
 
 // The Russian and Azerbaijani texts of the string table; "\n" written as backslash-n in the file.
 std::vector<GameText> loadGameTexts() {
-    std::ifstream file(std::string(KORVALO_SOURCE_DIR) + "/tests/data/strings_ru_az.txt");
+    std::ifstream file(KORVALO_SOURCE_DIR "/tests/data/strings_ru_az.txt");
     std::vector<GameText> texts;
     std::string line;
     while (std::getline(file, line)) {

@@ -1,16 +1,28 @@
-// Each level dresses the match with its own static props, which stand beside the pitch where the ball never
-// runs, are drawn under the figures, and stop nothing.
+// Each level dresses the match with its own static decoration, which stands beside the pitch where the ball
+// never runs, is drawn under the figures, and stops nothing. The props that answer the ball stand in play.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "match/MatchScene.h"
 #include "platform/core/Assets.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/physics/Physics.h"
+#include "scenery/Car_hit.h"
+#include "scenery/Generator.h"
+#include "scenery/NY_Lights.h"
+#include "scenery/SnowMan_Hit.h"
+#include "scenery/Thunder_Script.h"
+#include "scenery/Tongal_script.h"
+#include "scenery/Tornado.h"
+#include "scenery/Trash_hit_Cat.h"
+#include "scenery/TreeHit.h"
+#include "scenery/TriangleTrigger.h"
+#include "scenery/Yolka_Hit.h"
 #include "scenes/Levels.h"
 
 namespace korvalo::test {
@@ -27,6 +39,23 @@ bool inPlay(Vec2 p) {
     return p.y >= funnelY;
 }
 
+// A prop that answers the ball, moves or glows on its own.
+bool isHazard(const SceneObject& prop) {
+    return prop.getComponent<Car_hit>() || prop.getComponent<Trash_hit_Cat>() || prop.getComponent<TreeHit>() ||
+           prop.getComponent<TriangleTrigger>() || prop.getComponent<SnowMan_Hit>() || prop.getComponent<Yolka_Hit>() ||
+           prop.getComponent<NY_Lights>() || prop.getComponent<Tongal_script>() || prop.getComponent<Thunder_Script>() ||
+           prop.getComponent<Tornado>() || prop.getComponent<Generator>();
+}
+
+// The pictures of the decoration among a props object's children.
+std::vector<SpriteRenderer*> decoration(const SceneObject& props) {
+    std::vector<SpriteRenderer*> out;
+    for (const auto& prop : props.children())
+        if (!isHazard(*prop))
+            for (SpriteRenderer* sprite : prop->getComponentsInChildren<SpriteRenderer>(true)) out.push_back(sprite);
+    return out;
+}
+
 TEST(LevelProps, EveryLevelShowsItsOwnPropsBesideThePitchUnderTheFigures) {
     std::set<std::string> seen;
     for (int level = 0; level < 6; ++level) {
@@ -41,7 +70,13 @@ TEST(LevelProps, EveryLevelShowsItsOwnPropsBesideThePitchUnderTheFigures) {
         for (auto* sprite : match.scene->find("PLAYERS")->getComponentsInChildren<SpriteRenderer>())
             lowestFigureOrder = std::min(lowestFigureOrder, sprite->sortingOrder);
 
-        auto sprites = props->getComponentsInChildren<SpriteRenderer>();
+        // The decoration: every prop without a behaviour of its own. It stops nothing.
+        std::vector<SpriteRenderer*> sprites;
+        for (const auto& prop : props->children()) {
+            if (isHazard(*prop)) continue;
+            EXPECT_TRUE(prop->getComponentsInChildren<Collider>(true).empty()) << label << " " << prop->name;
+            for (SpriteRenderer* sprite : prop->getComponentsInChildren<SpriteRenderer>()) sprites.push_back(sprite);
+        }
         ASSERT_GE(sprites.size(), 2u) << label;
         std::set<std::string> pictures;
         for (SpriteRenderer* sprite : sprites) {
@@ -61,7 +96,6 @@ TEST(LevelProps, EveryLevelShowsItsOwnPropsBesideThePitchUnderTheFigures) {
                     EXPECT_GE(corner.y, -10.0f) << what << " leaves the screen";
                 }
         }
-        EXPECT_TRUE(props->getComponentsInChildren<Collider>(true).empty()) << label << ": props are decoration";
         // Distinct at a glance: no picture of one level's props comes back on another level.
         for (const std::string& picture : pictures) EXPECT_TRUE(seen.insert(picture).second) << label << " " << picture;
     }
@@ -74,8 +108,8 @@ TEST(LevelProps, ATwoEndedPitchHasEachPropInTheCornersOfBothDrains) {
         const std::string label = "level " + std::to_string(level);
         TemplateRef one = buildLevelProps(level);
         TemplateRef both = buildLevelProps(level, true);
-        const auto bottoms = one->root().getComponentsInChildren<SpriteRenderer>();
-        ASSERT_EQ(both->root().getComponentsInChildren<SpriteRenderer>().size(), 2 * bottoms.size()) << label;
+        const auto bottoms = decoration(one->root());
+        ASSERT_EQ(decoration(both->root()).size(), 2 * bottoms.size()) << label;
         for (SpriteRenderer* bottom : bottoms) {
             const std::string name = bottom->object().name;
             SceneObject* top = both->root().find(name + "Top");

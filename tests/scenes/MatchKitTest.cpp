@@ -100,7 +100,8 @@ TEST(MatchKit, TheWallsLetABallOutByEveryDrainAndHoldItInANet) {
             });
             e.frames(300);
             const EndWall wall = towards == End::Top ? c.top : c.bottom;
-            const std::string label = std::string(c.label) + (towards == End::Top ? ", to the top" : ", to the bottom");
+            const std::string label =
+                std::string(c.label) + (towards == End::Top ? ", to the top" : ", to the bottom");
             const Vec2 p = ball->position();
             EXPECT_LT(std::abs(p.x), kit::kWallX) << label;
             if (wall == EndWall::Drain)
@@ -147,7 +148,8 @@ TEST(MatchKit, EachTouchQuarterTakesItsOwnFinger) {
         kit::stretchRect(canvas);
         for (End end : {End::Bottom, End::Top})
             for (bool left : {true, false}) {
-                const std::string name = std::string(end == End::Top ? "top " : "bottom ") + (left ? "left" : "right");
+                const std::string name =
+                    std::string(end == End::Top ? "top " : "bottom ") + (left ? "left" : "right");
                 kit::addTouchRegion(
                     scene, canvas, name, kit::screenQuarter(end, left),
                     [&events, name](int pointer) { events.push_back(name + " down " + std::to_string(pointer)); },

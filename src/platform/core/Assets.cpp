@@ -26,7 +26,7 @@ std::string assetsRoot() {
     static const std::string beside = besideExecutable();
     if (!beside.empty()) return beside;
 #ifdef KORVALO_SOURCE_DIR
-    return std::string(KORVALO_SOURCE_DIR) + "/assets";
+    return KORVALO_SOURCE_DIR "/assets";
 #else
     return "assets";
 #endif

@@ -11,7 +11,7 @@
 namespace korvalo {
 namespace {
 // Clocks are sums of frame times; a wait compares with a little slack so that 100 frames of 0.01 s make 1 s.
-constexpr double kClockSlack = 1e-7;
+constexpr double kWaitClockSlack = 1e-7;
 }  // namespace
 
 void Routine::promise_type::unhandled_exception() {
@@ -106,9 +106,9 @@ bool RoutineRunner::ready(const Entry& entry) const {
         case WaitState::Kind::None: return true;
         case WaitState::Kind::Frames: return t.frameCount >= w.targetFrame;
         case WaitState::Kind::GameSeconds:
-            return t.frameCount > w.startFrame && t.gameTime + kClockSlack >= w.targetTime;
+            return t.frameCount > w.startFrame && t.gameTime + kWaitClockSlack >= w.targetTime;
         case WaitState::Kind::RealSeconds:
-            return t.frameCount > w.startFrame && t.realTime + kClockSlack >= w.targetTime;
+            return t.frameCount > w.startFrame && t.realTime + kWaitClockSlack >= w.targetTime;
         case WaitState::Kind::Until: return t.frameCount > w.startFrame && (!w.until || w.until());
     }
     return true;

@@ -25,7 +25,9 @@ class PictureTextures {
 
     // The texture of the picture at width x height pixels (a placeholder for a picture that cannot be drawn).
     // The rasterised image is released from the cache once uploaded: the texture holds the pixels.
-    TextureId get(const std::string& path, int width, int height);
+    // halfTurned: the picture upside down (turned half round), which draws upright at the cost of an upright
+    // picture, where a turned quad in software costs a rotation and a full blend every frame.
+    TextureId get(const std::string& path, int width, int height, bool halfTurned = false);
 
     // Frees every texture made here.
     void clear();
@@ -34,7 +36,7 @@ class PictureTextures {
   private:
     Renderer& renderer_;
     PictureCache& pictures_;
-    std::map<std::tuple<std::string, int, int>, TextureId> textures_;
+    std::map<std::tuple<std::string, int, int, bool>, TextureId> textures_;
     int generation_ = -1;
 };
 

@@ -23,16 +23,16 @@ namespace {
 
 // Raised whenever the rasteriser draws a picture differently, so that older entries read as stale.
 constexpr std::uint64_t kRasterVersion = 1;
-constexpr char kMagic[8] = {'K', 'V', '2', 'P', 'I', 'C', '1', '\0'};
+constexpr char kPictureMagic[8] = {'K', 'V', '2', 'P', 'I', 'C', '1', '\0'};
 
-struct Header {
+struct PictureHeader {
     char magic[8];
     std::uint64_t key;
     std::uint32_t width;
     std::uint32_t height;
     std::uint64_t checksum;
 };
-static_assert(sizeof(Header) == 32, "the header is written as it lies in memory");
+static_assert(sizeof(PictureHeader) == 32, "the header is written as it lies in memory");
 
 std::uint64_t checksumOf(const Image& image) { return hashBytes(image.rgba.data(), image.rgba.size(), 0); }
 
@@ -72,11 +72,11 @@ bool RasterCache::load(const std::string& svgPath, int width, int height, std::u
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return false;
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    Header header{};
+    PictureHeader header{};
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<std::uint64_t>(info.st_size) == sizeof(Header) + pixels && readFully(fd, &header, sizeof header) &&
-              std::memcmp(header.magic, kMagic, sizeof kMagic) == 0 && header.key == key &&
+              static_cast<std::uint64_t>(info.st_size) == sizeof(PictureHeader) + pixels && readFully(fd, &header, sizeof header) &&
+              std::memcmp(header.magic, kPictureMagic, sizeof kPictureMagic) == 0 && header.key == key &&
               header.width == static_cast<std::uint32_t>(width) && header.height == static_cast<std::uint32_t>(height);
     Image read;
     if (ok) {
@@ -100,8 +100,8 @@ bool RasterCache::store(const std::string& svgPath, int width, int height, std::
     const int fd = error ? -1 : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     bool ok = fd >= 0;
     if (ok) {
-        Header header{};
-        std::memcpy(header.magic, kMagic, sizeof kMagic);
+        PictureHeader header{};
+        std::memcpy(header.magic, kPictureMagic, sizeof kPictureMagic);
         header.key = key;
         header.width = static_cast<std::uint32_t>(width);
         header.height = static_cast<std::uint32_t>(height);

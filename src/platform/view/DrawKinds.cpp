@@ -30,12 +30,17 @@ PixelRect UiBox::seenBounds(const PixelRect& r) const {
     return {left, top, right - left, bottom - top};
 }
 
-void drawInBox(Renderer& renderer, const UiBox& box, TextureDraw draw) {
+void drawInBox(Renderer& renderer, const UiBox& box, TextureDraw draw, bool upsideDownTexture) {
     if (box.turned()) {
         draw.centre = box.seen(draw.centre);
-        draw.angle += box.angle;
+        // An upside-down texture in a box turned half round shows the right way up drawn upright.
+        if (!upsideDownTexture) draw.angle += box.angle;
     }
     renderer.drawTexture(draw);
+}
+
+bool halfTurn(const UiBox& box) {
+    return box.turned() && std::fabs(std::remainder(box.angle - 180.0f, 360.0f)) < 1e-3f;
 }
 
 void fillInBox(DrawContext& context, const UiBox& box, const PixelRect& rect, Color color) {

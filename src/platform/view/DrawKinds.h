@@ -59,8 +59,10 @@ class DrawContext {
     virtual const Camera& camera() const = 0;
     // Pixels per world unit this frame (96 for the default camera at 1080 x 1920).
     virtual float pixelsPerUnit() const = 0;
-    // The picture (a path under assets/art, or absolute) rasterised at width x height pixels.
-    virtual TextureId picture(const void* owner, const std::string& picture, int width, int height) = 0;
+    // The picture (a path under assets/art, or absolute) rasterised at width x height pixels; halfTurned:
+    // upside down, to be drawn upright in a box turned half round (see halfTurn).
+    virtual TextureId picture(const void* owner, const std::string& picture, int width, int height,
+                              bool halfTurned = false) = 0;
     // A 1 x 1 white texture, tinted by the draw (particles without a picture).
     virtual TextureId whiteTexture() = 0;
     // Draws the text aligned in the rectangle (pixels) and returns where its block went (laid out, unturned);
@@ -119,7 +121,11 @@ class DrawKinds {
 DrawKinds& drawKinds();
 
 // A textured quad laid out in the box's pixels (its centre and angle), drawn turned with the box.
-void drawInBox(Renderer& renderer, const UiBox& box, TextureDraw draw);
+// upsideDownTexture: the texture is the picture already turned half round (the box is), so it is drawn
+// upright where the box shows it.
+void drawInBox(Renderer& renderer, const UiBox& box, TextureDraw draw, bool upsideDownTexture = false);
+// Whether the box shows turned exactly half round (or one and a half, ...).
+bool halfTurn(const UiBox& box);
 // A flat rectangle laid out in the box's pixels, drawn turned with the box: quarter turns stay flat fills (the
 // cheap blended path in software); other angles draw the white texture turned.
 void fillInBox(DrawContext& context, const UiBox& box, const PixelRect& rect, Color color);

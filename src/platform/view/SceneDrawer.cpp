@@ -151,7 +151,8 @@ void SceneDrawer::hideCoveredUi() {
         const auto& image = static_cast<const UiImage&>(*it->component);
         if (!image.visible || image.picture.empty() || image.fadeDown || !(image.color.a >= 1)) continue;
         if (const Button* button = image.object().getComponent<Button>(); button && !button->interactable) continue;
-        const int inset = renderer_.opaqueInset(picture(&image, image.picture, rasterSide(px.w), rasterSide(px.h)));
+        const int inset = renderer_.opaqueInset(
+            picture(&image, image.picture, rasterSide(px.w), rasterSide(px.h), halfTurn(it->box)));
         if (inset < 0) continue;
         const float in = static_cast<float>(inset) + 1;
         if (px.w > 2 * in && px.h > 2 * in) occluders_.push_back({px.x + in, px.y + in, px.w - 2 * in, px.h - 2 * in});
@@ -322,7 +323,7 @@ void SceneDrawer::drawOverlayLabel(const CanvasRect& rect, std::string_view text
     drawTextInto(*slot, {topLeft.x, topLeft.y, rect.width * scale, rect.height * scale}, text, style);
 }
 
-TextureId SceneDrawer::picture(const void* owner, const std::string& name, int width, int height) {
+TextureId SceneDrawer::picture(const void* owner, const std::string& name, int width, int height, bool halfTurned) {
     if (prefetching_) {
         prefetching_->push_back({picturePath(name), width, height});
         return {};
@@ -330,12 +331,13 @@ TextureId SceneDrawer::picture(const void* owner, const std::string& name, int w
     PictureSlot& slot = pictures_[owner];
     slot.lastFrame = frame_;
     if (slot.width != width || slot.height != height || slot.generation != renderer_.sizeGeneration() ||
-        slot.picture != name) {
+        slot.picture != name || slot.halfTurned != halfTurned) {
         slot.picture = name;
         slot.width = width;
         slot.height = height;
+        slot.halfTurned = halfTurned;
         slot.generation = renderer_.sizeGeneration();
-        slot.texture = pictureTextures_.get(picturePath(name), width, height);
+        slot.texture = pictureTextures_.get(picturePath(name), width, height, halfTurned);
     }
     return slot.texture;
 }

@@ -73,6 +73,7 @@ class SceneDrawer final : public DrawContext {
     struct PictureSlot {
         std::string picture;  // as the component names it
         int width = 0, height = 0;
+        bool halfTurned = false;
         int generation = -1;
         TextureId texture;
         std::uint32_t lastFrame = 0;
@@ -111,7 +112,8 @@ class SceneDrawer final : public DrawContext {
     Renderer& renderer() override { return renderer_; }
     const Camera& camera() const override { return *camera_; }
     float pixelsPerUnit() const override { return pixelsPerUnit_; }
-    TextureId picture(const void* owner, const std::string& picture, int width, int height) override;
+    TextureId picture(const void* owner, const std::string& picture, int width, int height,
+                      bool halfTurned) override;
     TextureId whiteTexture() override;
     PixelRect drawText(const void* owner, const PixelRect& rect, std::string_view text, const TextStyle& style,
                        const UiBox* box) override;

@@ -45,12 +45,14 @@ void drawImage(DrawContext& dc, const Component& component, const UiBox& box) {
     } else if (image.picture.empty()) {
         fillInBox(dc, box, px, tint);
     } else {
+        // The top player's pictures are rasterised upside down and drawn upright, as cheaply as the others.
+        const bool upsideDown = halfTurn(box);
         TextureDraw draw;
-        draw.texture = dc.picture(&image, image.picture, rasterSide(px.w), rasterSide(px.h));
+        draw.texture = dc.picture(&image, image.picture, rasterSide(px.w), rasterSide(px.h), upsideDown);
         draw.centre = {px.x + px.w * 0.5f, px.y + px.h * 0.5f};
         draw.size = {px.w, px.h};
         draw.tint = tint;
-        drawInBox(renderer, box, draw);
+        drawInBox(renderer, box, draw, upsideDown);
     }
 }
 

@@ -35,7 +35,8 @@ Flipper buildFlipper(Scene& scene, End end, bool left) {
     const bool bottom = end == End::Bottom;
     const bool shape = bottom ? left : !left;  // the bottom flipper it is made from: the left one when true
     float side = shape ? -1.0f : 1.0f;
-    SceneObject& flipper = scene.create(std::string(bottom ? "Flipper" : "FlipperTop") + (left ? "Left" : "Right"));
+    const std::string name = std::string(bottom ? "Flipper" : "FlipperTop") + (left ? "Left" : "Right");
+    SceneObject& flipper = scene.create(name);
     flipper.setLayer(kFlipperLayer);
     const Vec2 pivot{kFlipperPivot.x * side, kFlipperPivot.y};
     flipper.transform().setLocalPosition(bottom ? pivot : Vec2{-pivot.x, -pivot.y});
@@ -266,7 +267,8 @@ SpawnPoint buildSpawnPoint(Scene& scene, const std::string& pointName, const std
 TurboLights buildTurboLights(Scene& scene, End end, const std::string& leftName, const std::string& rightName) {
     const Color lit = Color::rgba8(255, 150, 40);
     auto one = [&](const std::string& name, float x) -> SpriteRenderer& {
-        SpriteRenderer& light = buildLamp(scene, name, atEnd(end, {x, -5.6f}), "turbo_light.svg", {0.8f, 0.7f}, lit);
+        SpriteRenderer& light =
+            buildLamp(scene, name, atEnd(end, {x, -5.6f}), "turbo_light.svg", {0.8f, 0.7f}, lit);
         faceEnd(light.object(), end);
         return light;
     };
