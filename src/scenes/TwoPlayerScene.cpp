@@ -6,6 +6,7 @@
 
 #include "game/Layers.h"
 #include "game/MatchHooks.h"
+#include "game/Progress.h"
 #include "game/SceneIndex.h"
 #include "localisation/LS.h"
 #include "menus/PauseMenuScript.h"
@@ -15,6 +16,7 @@
 #include "scenes/Levels.h"
 #include "scenes/kit/Builders.h"
 #include "scenes/kit/DrawOrder.h"
+#include "scenes/kit/Hazards.h"
 #include "scenes/kit/MatchPanels.h"
 #include "scenes/kit/MenuPanels.h"
 #include "scenes/kit/PausePanels.h"
@@ -408,6 +410,8 @@ kit::SceneClips twoPlayerClips() {
         clips.later.emplace_back(look.music);
         if (*look.twoPlayerAmbience) clips.later.emplace_back(look.twoPlayerAmbience);
     }
+    for (int level = 0; level < progress::kLevelCount; ++level)
+        for (const std::string& clip : kit::hazardClips(level)) clips.later.push_back(clip);
     return clips;
 }
 
