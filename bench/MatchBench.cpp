@@ -7,6 +7,7 @@
 #include "BenchInput.h"
 #include "app/AutoplayBot.h"
 #include "match/SP_Script.h"
+#include "platform/app/SettingsStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "scenes/SinglePlayerScene.h"
@@ -45,6 +46,22 @@ void BM_MatchFrame(benchmark::State& state) {
     engine().reset();
 }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
+
+// The same on each level, range(0), with its hazards running (effects on): the tornado's pushes, the storm's
+// measurements, the props' routines.
+void BM_MatchFrameOnLevel(benchmark::State& state) {
+    settingsStore().open("/tmp/korvalo-bench-level-settings.json");
+    settingsStore().deleteAll();
+    settingsStore().setInt("openLevels", 6);
+    settingsStore().setInt("currentLevel", static_cast<int>(state.range(0)));
+    startMatch();
+    for (auto _ : state) engine().runFrame(1.0 / 60);
+    state.counters["frame_us"] = benchmark::Counter(
+        static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    engine().reset();
+    settingsStore().deleteAll();
+}
+BENCHMARK(BM_MatchFrameOnLevel)->ArgNames({"level"})->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 // The two-player match, logic and physics: the bot works all four flippers, taps continue at once after each
 // goal and restarts each match at once.

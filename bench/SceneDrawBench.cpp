@@ -3,10 +3,13 @@
 // through the scene drawer with its traversal, sorting and caches.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "BenchInput.h"
 #include "MatchSprites.h"
@@ -26,6 +29,7 @@
 #include "platform/ui/Widgets.h"
 #include "platform/view/SceneDrawer.h"
 #include "scenes/MainMenuScene.h"
+#include "scenery/Tornado.h"
 #include "scenes/SinglePlayerScene.h"
 #include "scenes/TwoPlayerScene.h"
 
@@ -138,6 +142,28 @@ BENCHMARK(BM_DrawScene)
     ->Args({1, 1, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
+// Frame times of a benchmark's iterations, for the budget's 95th percentile.
+class FrameTimes {
+  public:
+    explicit FrameTimes(benchmark::State& state) : state_(state) { times_.reserve(4096); }
+    // Times one frame.
+    template <class Frame>
+    void run(Frame&& frame) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        times_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    ~FrameTimes() {
+        if (times_.empty()) return;
+        std::sort(times_.begin(), times_.end());
+        state_.counters["p95_ms"] = times_[std::min(times_.size() - 1, times_.size() * 95 / 100)];
+    }
+
+  private:
+    benchmark::State& state_;
+    std::vector<double> times_;
+};
+
 // What the scenery's effects add to the match-like frame of BM_DrawScene (upright, no panel). range(0): 0
 // nothing (the baseline), 1 two dummies falling over (tilted about x, foreshortened anew every frame), 2 a
 // thunderstorm's tint over the whole pitch, 3 a bonfire and lights: three additive emitters of about 200
@@ -199,7 +225,10 @@ void BM_DrawSceneryEffects(benchmark::State& state) {
         engine().runFrame(1.0 / 60);
     };
     for (int i = 0; i < 60; ++i) step();
-    for (auto _ : state) step();
+    {
+        FrameTimes times(state);
+        for (auto _ : state) times.run(step);
+    }
     state.SetLabel(std::string(renderer.name()) + ", " + std::to_string(renderer.drawCount()) + " quads");
     engine().hooks() = {};
     engine().reset();
@@ -251,7 +280,10 @@ void BM_DrawTurnedPanel(benchmark::State& state) {
         renderer.present();
     };
     drawFrame();
-    for (auto _ : state) drawFrame();
+    {
+        FrameTimes times(state);
+        for (auto _ : state) times.run(drawFrame);
+    }
     state.SetLabel(std::string(renderer.name()) + ", " + std::to_string(renderer.drawCount()) + " quads");
     engine().reset();
 }
@@ -372,6 +404,39 @@ void BM_DrawMainMenu(benchmark::State& state) {
     settingsStore().deleteAll();
 }
 BENCHMARK(BM_DrawMainMenu)->ArgNames({"spinning"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Each level's busiest frame at 1080 x 1920 in software: the match with its hazards, the bot serving and
+// playing, the tornado held over the middle of the pitch, effects on. range(0) the level (0 to 5), range(1) 1
+// with the pause menu's dialogue open over the running match's last frame.
+void BM_DrawLevelHazards(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    const bool dialogue = state.range(1) == 1;
+    settingsStore().open("/tmp/korvalo-bench-hazard-settings.json");
+    settingsStore().deleteAll();
+    settingsStore().setInt("openLevels", 6);
+    settingsStore().setInt("currentLevel", level);
+    settingsStore().setString("effects", "on");
+    measureDrawnScene(
+        state,
+        [](Scene& s) {
+            buildSinglePlayerScene(s);
+            s.create("Autoplay").addComponent<AutoplayBot>();
+        },
+        240,
+        [dialogue](Scene& scene) {
+            for (Tornado* tornado : scene.findObjectsOfType<Tornado>()) {
+                tornado->tornadoBool = false;
+                tornado->transform().setLocalPosition({1, 1});
+            }
+            if (dialogue)
+                if (auto* menu = scene.findObjectOfType<PauseMenuScript>()) menu->DialogueEnable("mm");
+        });
+    settingsStore().deleteAll();
+}
+BENCHMARK(BM_DrawLevelHazards)
+    ->ArgNames({"level", "dialogue"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvalo

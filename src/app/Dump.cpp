@@ -113,6 +113,7 @@ std::vector<nlohmann::json> dumpTree() {
         if (auto* image = o.getComponent<UiImage>()) {
             if (!image->picture.empty()) j["picture"] = image->picture;
             j["color"] = colorJson(image->color);
+            j["visible"] = image->visible && image->isActiveAndEnabled();
         }
         if (auto* label = o.getComponent<TextLabel>()) j["text"] = plainText(label->text);
         if (auto* button = o.getComponent<Button>())

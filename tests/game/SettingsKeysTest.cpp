@@ -8,6 +8,8 @@
 #include <variant>
 
 #include "game/SettingsKeys.h"
+#include "scenes/SinglePlayerScene.h"
+#include "support/HeadlessEngine.h"
 #include "support/TempSettings.h"
 
 namespace korvalo {
@@ -20,15 +22,16 @@ class SettingsKeys : public ::testing::Test {
     test::TempSettings store;
 };
 
-// The components that create keys will call these when their scenes start.
+// What the scenes' starts create.
 void mainMenuStart() {
     settings::createMainMenuDefaults();
     settings::storeLanguageIfEmpty();
 }
+// The real single-player scene, whose components create their keys as they start.
 void singlePlayerStart() {
-    settings::createMatchSceneDefaults(true);
-    settings::getOrCreate(settings::TeamName);    // HelloScript_SP
-    settings::getOrCreate(settings::timerValue);  // Timer_SP
+    test::HeadlessEngine headless;
+    headless.load(buildSinglePlayerScene, 2);
+    headless.frames(1, 0.0);
 }
 void twoPlayerStart() { settings::createMatchSceneDefaults(false); }
 
@@ -55,7 +58,10 @@ TEST_F(SettingsKeys, EachKeyIsCreatedWithItsDefaultByItsCreatorAndSaved) {
           {"currentLevel", 0},
           {"dif", 1},
           {"TeamName", std::string("Team Name")},
-          {"timerValue", 2.0f}}},
+          {"timerValue", 2.0f},
+          {"FromGame", std::string("yes")},
+          // The level set-up hands its new sounds to the sound control, which stores the volume it applies.
+          {"soundVolume", 5.0f}}},
         {"two-player scene", twoPlayerStart, {{"language", std::string("Eng")}}},
     };
     for (const Case& c : cases) {

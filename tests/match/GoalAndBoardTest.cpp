@@ -111,6 +111,17 @@ TEST(LED_board, ShowsTheGoalTextStandingStillForTwoAndAHalfSeconds) {
     EXPECT_GT(x, g.board->goalPoint.x - 10 * g.board->speed / 60);
 }
 
+TEST(LED_board, TheGoalTextLastsTwoAndAHalfSecondsOfGameTimeNotOfRealTime) {
+    Goal g;
+    ASSERT_TRUE(g.shoot());
+    g.m.scene->destroy(SP_Script::ball->object());  // no lost ball freezes the match meanwhile
+    engine().time().timeScale = 0.5f;  // the developer's time scale: game time runs at half speed
+    g.m.engine.frames(200);            // 3.3 s of real time, 1.7 s of game time
+    EXPECT_EQ(g.caption->text, "GOAL ! ! !");
+    g.m.engine.frames(110);  // 2.6 s of game time in all
+    EXPECT_EQ(g.caption->text, HelloScript_SP::teamNameTextForBoard);
+}
+
 TEST(LED_board, ShowsTheTeamsAndTheGoalTextInTheStoredLanguage) {
     {
         Goal g([] {

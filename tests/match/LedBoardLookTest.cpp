@@ -124,5 +124,22 @@ TEST(LED_board, TwoDigitScoresFitTheirBoxes) {
     }
 }
 
+TEST(LED_board, ANewTextLightsItsOwnLedsAndNotTheFirstOnes) {
+    Board b;
+    const CanvasRect box = b.rect("ScorePlayer");
+    struct Step {
+        int score;
+        int lit = 0;
+    } steps[] = {{1}, {8}, {1}};
+    for (Step& s : steps) {
+        SP_Script::playerScore = s.score;
+        b.m.engine.frames(1);
+        s.lit = b.lit(box).count;
+        ASSERT_GT(s.lit, 0) << s.score;
+    }
+    EXPECT_GT(steps[1].lit, steps[0].lit) << "an 8 lights more LEDs than a 1";
+    EXPECT_EQ(steps[2].lit, steps[0].lit) << "back to 1, the same LEDs as the first time";
+}
+
 }  // namespace
 }  // namespace korvalo

@@ -91,6 +91,28 @@ TEST(Timer_SP, ALevelScoreAtTimeUpGoesToGoldenGoalAndALostBallWhileFrozenDecides
     EXPECT_EQ(g.endMessage(), "");
 }
 
+TEST(GameEnded_SP, TheEndHappensOnceAndSilencesTheMusicAndTheAmbience) {
+    Match g([] {
+        settings::set(settings::openLevels, 1);
+        settings::set(settings::currentLevel, 0);
+    });
+    g.m.tapContinue();
+    g.m.engine.frames(30);
+    AudioSource& ambience = *g.m.sp->ptcs->loopSoundSource;
+    ASSERT_TRUE(ambience.isPlaying()) << "the ambience loops while the ball is in play";
+    SP_Script::playerScore = 1;
+    g.timeUp();
+    g.m.engine.frames(1);
+    ASSERT_TRUE(g.endDialogueShows());
+    ASSERT_TRUE(g.m.on<AudioSource>("MatchFlow")->isPlaying()) << "the final whistle";
+    g.m.engine.frames(20);
+    EXPECT_FALSE(g.timer->gameStarted);
+    EXPECT_EQ(g.endMessage(), "Next Level Unlocked") << "the message stays";
+    EXPECT_EQ(settings::get(settings::openLevels), 2) << "one level opened, once";
+    EXPECT_FALSE(ambience.isPlaying()) << "no ambience over the end dialogue";
+    EXPECT_FALSE(g.m.sp->ptcs->musicSource->isPlaying());
+}
+
 TEST(GameEnded_SP, TheEndRecordsProgressAndShowsItsMessage) {
     struct Case {
         const char* label;

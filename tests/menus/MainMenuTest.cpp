@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -264,6 +265,31 @@ TEST_F(MainMenu, AHoldLongerThanThreeSecondsOpensEverythingAndTurnsDeveloperMode
     }
 }
 
+TEST_F(MainMenu, AHoldOfExactlyThreeSecondsIsNotEnoughAndOneFrameMoreIs) {
+    struct Case {
+        int frames;
+        bool opens;
+    } cases[] = {{180, false}, {181, true}};
+    for (const Case& c : cases) {
+        start([] { settingsStore().setString("OptionsToggle", "OFF"); });
+        press(*find("YinYangHold"), c.frames);
+        ASSERT_FLOAT_EQ(menu().pressDuration, c.frames / 60.0f) << c.frames;
+        EXPECT_EQ(settingsStore().getInt("openLevels") == 6, c.opens) << c.frames;
+        EXPECT_EQ(settingsStore().hasKey("cheatsEnabled"), c.opens) << c.frames;
+        settingsStore().deleteAll();
+    }
+}
+
+TEST_F(MainMenu, EveryOneOfTheTenTipsComesUp) {
+    start([] { settingsStore().setString("OptionsToggle", "OFF"); });
+    std::set<std::string> seen;
+    for (int i = 0; i < 300 && seen.size() < LS::tips.size(); ++i) {
+        menu().SetLanguage();  // each time the menu applies its texts it draws a tip
+        seen.insert(text("Tip"));
+    }
+    EXPECT_EQ(seen, std::set<std::string>(LS::tips.begin(), LS::tips.end()));
+}
+
 TEST_F(MainMenu, ResetAsksInTheMenusLanguageAndReturnsToAFirstLaunch) {
     start([] {
         settingsStore().setInt("openLevels", 6);
@@ -359,6 +385,28 @@ TEST_F(MainMenu, EveryAboutButtonClosesThePageAndOpensItsLink) {
     EXPECT_EQ(share.shares[0].text, "Get\nKorvalo 2\nfrom Google Play:\n" + LS::pinballLink);
 }
 
+TEST_F(MainMenu, ALinkThatCannotOpenKeepsTheAboutPageAndSaysSoInThePlayersLanguage) {
+    start([] {
+        settingsStore().setString("OptionsToggle", "OFF");
+        settingsStore().setString("language", "Rus");
+    });
+    bool opens = false;
+    app().setLauncher([&](const std::vector<std::string>&) { return opens; });  // no xdg-open on this system
+    tap("AboutButton");
+    EXPECT_EQ(text("AboutMenu/Card/LinkMessage"), "");
+    for (const char* id : {"rate", "fb", "email", "mc"}) {
+        tap(std::string("AboutMenu/Card/Link_") + id);
+        EXPECT_TRUE(shown("AboutMenu")) << id << ": the page stays";
+        EXPECT_EQ(text("AboutMenu/Card/LinkMessage"), "Не удалось открыть ссылку") << id;
+    }
+    tap("AboutMenu/Card/BackButton");
+    tap("AboutButton");
+    EXPECT_EQ(text("AboutMenu/Card/LinkMessage"), "") << "opened again, the page starts without the message";
+    opens = true;
+    tap("AboutMenu/Card/Link_rate");
+    EXPECT_FALSE(shown("AboutMenu")) << "a link that opens closes the page";
+}
+
 using test::percentDecode;
 
 TEST_F(MainMenu, TheMailLinkCarriesTheSubjectWithSpacesAsPercent20AndTheEscapedDeviceDetails) {
@@ -392,6 +440,29 @@ TEST(MailLink, DetailsThatHoldLinkSyntaxCannotAddHeadersToTheMail) {
     const std::string body = link.substr(head.size());
     EXPECT_EQ(body.find_first_of(" \n&?=#+"), std::string::npos) << body;
     EXPECT_EQ(percentDecode(body), about::systemInfoBody(device));
+}
+
+TEST(MailLink, TheBodyGivesEveryDeviceDetailOnALineOfItsOwnInOrder) {
+    DeviceInfo d;
+    d.deviceModel = "QEMU Standard PC";
+    d.deviceName = "box";
+    d.deviceType = "Desktop";
+    d.graphicsDeviceName = "llvmpipe";
+    d.graphicsDeviceVendor = "Mesa";
+    d.graphicsMemorySize = 256;
+    d.graphicsMultiThreaded = true;
+    d.graphicsShaderLevel = 45;
+    d.operatingSystem = "Debian GNU/Linux 12";
+    d.processorCount = 15;
+    d.processorFrequency = 2450;
+    d.processorType = "AMD EPYC";
+    d.systemMemorySize = 64000;
+    EXPECT_EQ(about::systemInfoBody(d),
+              "\n\n\n\n__SYSTEM INFO___\ndeviceModel: QEMU Standard PC\ndeviceName: box\ndeviceType: Desktop"
+              "\ngraphicsDeviceName: llvmpipe\ngraphicsDeviceVendor: Mesa\ngraphicsMemorySize: 256"
+              "\ngraphicsMultiThreaded: True\ngraphicsShaderLevel: 45\noperatingSystem: Debian GNU/Linux 12"
+              "\nprocessorCount: 15\nprocessorFrequency: 2450\nprocessorType: AMD EPYC"
+              "\nsystemMemorySize: 64000\n\n\n\n");
 }
 
 TEST(MailLink, TheSubjectIsFormEncodedWithSpacesAsPercent20) {

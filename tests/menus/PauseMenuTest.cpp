@@ -14,6 +14,7 @@
 #include "localisation/LS.h"
 #include "match/GameEnded_SP.h"
 #include "match/MatchScene.h"
+#include "match/Shoot_n_Hit_trigger.h"
 #include "menus/DEBUG_TOOLS.h"
 #include "menus/MainMenuScript.h"
 #include "platform/app/Application.h"
@@ -247,6 +248,62 @@ TEST(PauseMenu, RestartsReloadTheSceneFastOrThroughThePreMatchDialogue) {
     }
 }
 
+TEST(PauseMenu, ThePickedLevelAndThePauseMenuVolumesAreOnDiskWhenTheGameQuits) {
+    Match g([] { settings::set(settings::openLevels, 3); }, MatchScene::PreMatch::Leave);
+    g.tap("Canvas/HelloCanvas/Panel/Level2");
+    g.tap("Canvas/HelloCanvas/Panel/Menu");
+    g.tapCard("PauseMenu", "OptionsButton");
+    g.scene().find("Canvas/OptionsMenu/Card/SoundSlider")->getComponent<Slider>()->setValue(3);
+    g.scene().find("Canvas/OptionsMenu/Card/MusicSlider")->getComponent<Slider>()->setValue(7);
+    g.key(Key::Back);
+    g.tapCard("PauseMenu", "ExitButton");
+    g.tapCard("Dialogue", "YesButton");
+    ASSERT_TRUE(app().quitRequested());
+    const auto disk = g.m.settings.onDisk();
+    EXPECT_EQ(disk.at("currentLevel"), SettingsStore::Value(2));
+    EXPECT_EQ(disk.at("soundVolume"), SettingsStore::Value(3.0f));
+    EXPECT_EQ(disk.at("musicVolume"), SettingsStore::Value(7.0f));
+}
+
+// The opponents' tuning of the running match.
+struct Tuning {
+    float shootPower, moveForce, aimingHelp;
+    bool operator==(const Tuning&) const = default;
+};
+Tuning tuningNow() {
+    return {Shoot_n_Hit_trigger::opponentMaxShootPower, PlayerMoveScript::PlType_MoveForce_multplr,
+            SP_Script::aimingHelpValue};
+}
+
+TEST(PauseMenu, AStoredHardDifficultyPlaysHardAgainAfterEachRestart) {
+    Tuning normal{};
+    {
+        Match g([] { settings::set(settings::dif, 1); });
+        normal = tuningNow();
+    }
+    Match g([] {
+        settings::set(settings::dif, 2);
+        engine().registerScene(2, {"SinglePlayer", buildSinglePlayerScene, {}});
+    });
+    const Tuning hard = tuningNow();
+    ASSERT_FALSE(hard == normal) << "hard and normal tune the opponents apart";
+    for (const char* restart : {"FastRestartButton", "LevelSelectButton"}) {
+        g.play();
+        g.key(Key::Back);
+        g.tapCard("PauseMenu", restart);
+        g.tapCard("Dialogue", "YesButton");
+        g.m.engine.frames(1, 0.0);
+        EXPECT_EQ(PauseMenuScript::difLevel, 2) << restart;
+        EXPECT_TRUE(tuningNow() == hard) << restart;
+        if (g.preMatch()) {
+            EXPECT_EQ(g.scene().find("Canvas/HelloCanvas/Panel/Difficulty")->getComponent<Slider>()->value(), 2)
+                << restart;
+            g.tap(kPreMatchConfirmPath);
+        }
+        EXPECT_EQ(settings::get(settings::dif), 2) << restart;
+    }
+}
+
 TEST(PauseMenu, TheMainMenuDialoguePassesThroughTheLoaderAndTheMenuKeepsItsOptionsShut) {
     Match g([] {
         registerLoaderScene();
@@ -355,6 +412,28 @@ TEST(DeveloperMode, TheTimeScaleOverrideAtFiveGivesHalfSpeedAfterTheNextTapAndOf
     g.key(Key::Back);
     g.play();
     EXPECT_EQ(g.timeScale(), 1);
+}
+
+TEST(DeveloperMode, ATimeScaleSetInOneMatchIsNotCarriedIntoTheNext) {
+    Match g([] {
+        settings::set(settings::cheatsEnabled, std::string("yes"));
+        engine().registerScene(2, {"SinglePlayer", buildSinglePlayerScene, {}});
+    });
+    g.play();
+    g.key(Key::Back);
+    g.scene().find("Canvas/PauseMenu/Card/TimeScaleSlider")->getComponent<Slider>()->setValue(5);
+    g.tapCard("PauseMenu", "TimeScaleButton");
+    g.key(Key::Back);
+    g.play();
+    ASSERT_FLOAT_EQ(static_cast<float>(g.timeScale()), 0.5f);
+    g.key(Key::Back);
+    g.tapCard("PauseMenu", "FastRestartButton");
+    g.tapCard("Dialogue", "YesButton");
+    g.m.engine.frames(1, 0.0);
+    g.play();
+    EXPECT_EQ(g.timeScale(), 1) << "the next match runs at full speed";
+    g.key(Key::Back);
+    EXPECT_EQ(g.text("Canvas/PauseMenu/Card/CheatInfo"), "") << "and says no override is on";
 }
 
 TEST(DeveloperMode, TheFrameRateReadoutSettlesAtSixtyAndRunsWhilePaused) {

@@ -21,6 +21,7 @@
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/draw/Window.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/DotMatrixLabel.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
 #include "support/HeadlessEngine.h"
@@ -834,6 +835,34 @@ TEST_F(SceneDrawerTest, TurnedUiShowsItsRectanglesPicturesAndTextsTurnedWithThei
     }
 }
 
+TEST_F(SceneDrawerTest, AnLedBoardTurnedHalfRoundShowsItsLetterUpsideDownAtTheTopEdge) {
+    const auto lit = [](const std::uint8_t* p) { return p[1] > 150 && p[0] < 120 && p[2] < 120; };
+    for (const bool turned : {false, true}) {
+        load([&](Scene& s) {
+            SceneObject& board = s.create("board");
+            UiRect& rect = place(board, {540, turned ? 60.0f : 1860.0f, 600, 120});
+            rect.pivot = {0.5f, 0.5f};
+            if (turned) board.transform().setLocalEulerAngles({0, 0, 180});
+            SceneObject& letter = s.create("letter", &board);
+            stretchToParent(letter.addComponent<UiRect>());
+            DotMatrixLabel& label = letter.addComponent<DotMatrixLabel>();
+            label.text = "L";
+            label.color = Color{0, 1, 0, 1};
+            label.dotPitch = 12;
+        });
+        const Image shot = frame();
+        const Found all = find(shot, lit);
+        ASSERT_GT(all.count, 50) << turned;
+        EXPECT_TRUE(turned ? all.bottom < 60 : all.top > 900) << "at its own edge: " << turned;
+        // The L's stroke and foot: upright the ink gathers left and low, half round it gathers right and high.
+        const int midX = (all.left + all.right) / 2, midY = (all.top + all.bottom) / 2;
+        const int left = find(shot, lit, 0, 0, midX, 960).count, right = find(shot, lit, midX + 1, 0, 540, 960).count;
+        const int top = find(shot, lit, 0, 0, 540, midY).count, bottom = find(shot, lit, 0, midY + 1, 540, 960).count;
+        EXPECT_EQ(left > right, !turned) << "left " << left << ", right " << right;
+        EXPECT_EQ(bottom > top, !turned) << "top " << top << ", bottom " << bottom;
+    }
+}
+
 TEST_F(SceneDrawerTest, LabelTextureIsRemadeOnlyWhenTextOrStyleChanges) {
     TextLabel* label = nullptr;
     load([&](Scene& s) {
@@ -951,6 +980,13 @@ TEST_F(SceneDrawerTest, AWarmFrameAllocatesNothing) {
         TextInput& input = field.addComponent<TextInput>();
         input.text = "Ann";
         input.focused = true;
+        // The top player's score, turned half round, and a tilted dummy.
+        SceneObject& top = s.create("top", &ui);
+        place(top, {600, 100, 400, 100}).pivot = {0.5f, 0.5f};
+        top.transform().setLocalEulerAngles({0, 0, 180});
+        top.addComponent<UiImage>().picture = picture;
+        top.addComponent<TextLabel>().text = "1 : 0";
+        sprite(s, "dummy", ball, {2, 4}, {1, 1}).transform().setLocalEulerAngles({60, 0, 0});
     });
     engineFixture.frames(5);
     const auto overlay = [&] {

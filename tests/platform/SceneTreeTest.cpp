@@ -1,10 +1,12 @@
-// The `tree` query: what scripts and tests read of each object (its tilt, where turned UI shows, what it sounds).
+// The `tree` query: what scripts and tests read of each object (its tilt, where turned UI shows, what it
+// sounds).
 #include <gtest/gtest.h>
 
 #include "app/Dump.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/Widgets.h"
 #include "support/HeadlessEngine.h"
 
 using namespace korvalo;
@@ -38,7 +40,7 @@ TEST(SceneTree, ReportsTheXAndYAnglesOnlyWhileTheObjectIsTilted) {
     EXPECT_FALSE(turned.contains("rotX"));
 }
 
-TEST(SceneTree, AUiObjectTurnedWithItsParentIsReportedWhereItShows) {
+TEST(SceneTree, AUiObjectTurnedWithItsParentIsReportedWhereItShowsAndWhetherItsImageShows) {
     test::HeadlessEngine engineFixture;
     engineFixture.load([](Scene& s) {
         SceneObject& panel = s.create("panel");
@@ -47,12 +49,14 @@ TEST(SceneTree, AUiObjectTurnedWithItsParentIsReportedWhereItShows) {
         SceneObject& label = s.create("label", &panel);
         UiRect& rect = label.addComponent<UiRect>();
         rect.size = {400, 100};
-        rect.anchoredPosition = {-200, 700};  // laid out low on the left
+        rect.anchoredPosition = {-200, 700};            // laid out low on the left
+        label.addComponent<UiImage>().visible = false;  // a life icon already taken off
     });
     const nlohmann::json label = lineOf("panel/label");
     EXPECT_FLOAT_EQ(label["x"].get<float>(), 540 + 200);
     EXPECT_FLOAT_EQ(label["y"].get<float>(), 960 - 700);
     EXPECT_FLOAT_EQ(label["rect"][1].get<float>(), 960 + 700 - 50) << "the rectangle as laid out";
+    EXPECT_EQ(label["visible"], false) << "a hidden image says so";
 }
 
 TEST(SceneTree, ReportsEachAudioSourceOfAnObjectWithItsClipAndWhetherItPlays) {

@@ -1,7 +1,7 @@
 #pragma once
-// The developer's view of the physics: every enabled collider's outline over the world's pictures, trigger zones
-// in yellow and solid colliders in cyan, where the physics has them (in the plane, the tilt left out). Off by
-// default; developer mode turns it on.
+// The developer's view of the physics: every enabled collider's outline over the world's pictures, trigger
+// zones in yellow and solid colliders in cyan, where the physics has them (in the plane, the tilt left out).
+// Off by default; developer mode turns it on.
 
 namespace korvalo {
 

@@ -23,7 +23,8 @@
 #include "scenes/kit/DrawOrder.h"
 
 namespace korvalo::kit {
-namespace {
+// Named, so that the helpers stay apart from other files' in a batched build.
+namespace hazard_props {
 
 SpriteRenderer& spriteOf(SceneObject& o) { return *o.getComponent<SpriteRenderer>(); }
 AudioSource& sourceOf(SceneObject& o) { return *o.getComponent<AudioSource>(); }
@@ -194,12 +195,12 @@ const std::array<std::vector<PropSpec>, progress::kLevelCount>& table() {
     return hazards;
 }
 
-}  // namespace
+}  // namespace hazard_props
 
 const std::vector<PropSpec>& levelHazards(int level) {
     static const std::vector<PropSpec> none;
     if (level < 0 || level >= progress::kLevelCount) return none;
-    return table()[static_cast<std::size_t>(level)];
+    return hazard_props::table()[static_cast<std::size_t>(level)];
 }
 
 std::vector<PropSpec> levelHazards(int level, bool twoEnded) {

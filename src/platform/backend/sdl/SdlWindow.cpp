@@ -1,6 +1,7 @@
 // The SDL back end: a resizable, high-DPI aware portrait window with an SDL renderer (GPU when there is one,
 // software otherwise).
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,48 @@ std::string openGlRenderer(SDL_Renderer* renderer) {
     constexpr unsigned int kGlRenderer = 0x1F01;
     const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
     return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Whether a window manager that follows the desktop conventions runs on the X display: only such a one
+// carries out SDL's request for full screen. On a bare X server (a kiosk, Xvfb) SDL then draws at the
+// screen's size inside the unchanged window, whose right and bottom cut the picture off. Asked through the X
+// library that SDL loads itself; where that cannot be asked, the answer leaves full screen to SDL.
+bool x11HasWindowManager() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return true;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (!x11) return true;
+    using XID = unsigned long;
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using DefaultRootWindow = XID (*)(void*);
+    using InternAtom = XID (*)(void*, const char*, int);
+    using GetWindowProperty = int (*)(void*, XID, XID, long, long, int, XID, XID*, int*, unsigned long*,
+                                      unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+    auto root = reinterpret_cast<DefaultRootWindow>(dlsym(x11, "XDefaultRootWindow"));
+    auto atom = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
+    auto property = reinterpret_cast<GetWindowProperty>(dlsym(x11, "XGetWindowProperty"));
+    auto release = reinterpret_cast<Free>(dlsym(x11, "XFree"));
+    bool found = true;
+    if (open && close && root && atom && property && release) {
+        if (void* display = open(nullptr)) {
+            constexpr XID kWindowType = 33;  // XA_WINDOW
+            const XID check = atom(display, "_NET_SUPPORTING_WM_CHECK", 1);
+            XID type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            found = check != 0 && property(display, root(display), check, 0, 1, 0, kWindowType, &type, &format,
+                                           &items, &after, &data) == 0 && items == 1;
+            if (data) release(data);
+            close(display);
+        }
+    }
+    dlclose(x11);
+    return found;
 }
 
 bool drawsOnTheProcessor(const std::string& device) {
@@ -84,7 +127,16 @@ class SdlWindow final : public Window {
     }
 
     void toggleFullscreen() override {
-        if (!fullscreen_) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        if (!fullscreen_) {
+            SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+            SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        }
+        if (fullscreen_ ? coversScreen_ : !x11HasWindowManager()) {
+            if (!coverScreen(!fullscreen_)) return;
+            fullscreen_ = !fullscreen_;
+            resized();
+            return;
+        }
         const Uint32 flags = fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
         if (SDL_SetWindowFullscreen(window_, flags) != 0) {
             logError(std::string("full screen could not be ") + (fullscreen_ ? "left: " : "entered: ") +
@@ -114,6 +166,28 @@ class SdlWindow final : public Window {
     bool showsFrames() const override { return true; }
 
   private:
+    // Full screen where no window manager would carry it out: the window itself, without its frame, takes
+    // the whole screen it is on, and gives it back afterwards.
+    bool coverScreen(bool cover) {
+        if (cover) {
+            SDL_Rect screen{};
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) {
+                logError(std::string("full screen could not be entered: ") + SDL_GetError());
+                return false;
+            }
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+            SDL_RaiseWindow(window_);
+        } else {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            if (windowedWidth_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+            SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        }
+        coversScreen_ = cover;
+        return true;
+    }
+
     // The window's drawable size may have changed: the view and the game's screen size follow.
     void resized() {
         renderer_->refreshOutputSize();
@@ -123,6 +197,8 @@ class SdlWindow final : public Window {
     SDL_Window* window_;
     std::unique_ptr<SdlRenderer> renderer_;
     int windowedWidth_ = 0, windowedHeight_ = 0;  // points, before the last switch to full screen
+    int windowedX_ = 0, windowedY_ = 0;
+    bool coversScreen_ = false;  // full screen is the frameless window over the screen, not SDL's
 };
 
 SDL_Renderer* createRenderer(SDL_Window* window, bool vsync, bool offscreen) {
@@ -164,7 +240,9 @@ std::unique_ptr<Window> openSdlWindow(const WindowSettings& settings) {
         fitPortraitWindow(usable.w, usable.h, &width, &height);
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Without a window manager the window opens as a window and then covers the screen itself.
+    const bool coverScreen = settings.fullscreen && !offscreen && !x11HasWindowManager();
+    if (settings.fullscreen && !coverScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window) {
@@ -180,7 +258,9 @@ std::unique_ptr<Window> openSdlWindow(const WindowSettings& settings) {
         return nullptr;
     }
     sdlInput().start();
-    return std::make_unique<SdlWindow>(window, renderer, settings.vsync, settings.fullscreen);
+    auto opened = std::make_unique<SdlWindow>(window, renderer, settings.vsync, settings.fullscreen && !coverScreen);
+    if (coverScreen) opened->toggleFullscreen();
+    return opened;
 }
 
 }  // namespace korvalo
