@@ -55,7 +55,7 @@ constexpr float kLifeSize = 70;
 constexpr float kLifeStep = 80;
 const Color kPlateColor = Color::rgba8(12, 14, 18, 190);
 
-bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
+bool showing(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
 
 // A UI object at `offset` (canvas units, y down) from the corner of the canvas on player `player`'s left,
 // turned half a turn for player 1 so that it faces them.
@@ -190,7 +190,7 @@ void buildEndDialogue(Scene& scene, SceneObject& canvas, GameEnded_MP& end) {
 
 // What the tools outside the game see of this match: the ball, the score by player, the "mp" block and the
 // panels, the buttons a player taps to get on, and the four flippers with their touch quarters.
-void fillMatchHooks(Scene& scene, const std::array<kit::Flipper, 4>& flippers,
+void fillTwoPlayerHooks(Scene& scene, const std::array<kit::Flipper, 4>& flippers,
                     const std::array<SceneObject*, 4>& quarters) {
     MatchHooks& hooks = scene.system<MatchHooks>();
     hooks.ball = [] { return MP_Script::ball.get(); };
@@ -202,10 +202,10 @@ void fillMatchHooks(Scene& scene, const std::array<kit::Flipper, 4>& flippers,
             panels["continue"] = mp->clickToContinueButton->isActiveAndEnabled();
         if (auto* hello = scene.findObjectOfType<HelloScript_MP>()) {
             block["level"] = hello->levelID;
-            panels["preMatch"] = shown(hello->HelloCanvas);
+            panels["preMatch"] = showing(hello->HelloCanvas);
         }
         if (auto* end = scene.findObjectOfType<GameEnded_MP>()) {
-            panels["endDialogue"] = shown(end->endGameDialogue);
+            panels["endDialogue"] = showing(end->endGameDialogue);
             if (end->cup)
                 block["cup"] = {{"shown", end->cup->object().activeInHierarchy()},
                                 {"x", end->cup->anchoredPosition.x},
@@ -221,9 +221,9 @@ void fillMatchHooks(Scene& scene, const std::array<kit::Flipper, 4>& flippers,
         d["mp"] = block;
     };
     hooks.buttonToTap = [&scene]() -> SceneObject* {
-        if (auto* hello = scene.findObjectOfType<HelloScript_MP>(); hello && shown(hello->HelloCanvas))
+        if (auto* hello = scene.findObjectOfType<HelloScript_MP>(); hello && showing(hello->HelloCanvas))
             return scene.find(kTwoPlayerConfirmPath);
-        if (auto* end = scene.findObjectOfType<GameEnded_MP>(); end && shown(end->endGameDialogue))
+        if (auto* end = scene.findObjectOfType<GameEnded_MP>(); end && showing(end->endGameDialogue))
             return scene.find(kTwoPlayerFastRestartPath);
         auto* mp = scene.findObjectOfType<MP_Script>();
         Button* button = mp ? mp->clickToContinueButton.get() : nullptr;
@@ -396,7 +396,7 @@ void buildTwoPlayerScene(Scene& scene) {
     preMatch.menu.addListener([pms] {
         if (pms) pms->PauseMenuDialogueEnable();
     });
-    fillMatchHooks(scene, flippers, quarters);
+    fillTwoPlayerHooks(scene, flippers, quarters);
 }
 
 kit::SceneClips twoPlayerClips() {
