@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDraw.h"
 #include "BenchInput.h"
 #include "MatchSprites.h"
 #include "app/AutoplayBot.h"
@@ -78,18 +79,6 @@ void buildMatchLikeScene(Scene& s, bool turned, bool withPanel) {
         label.text = "<color=orange>" + std::to_string(i) + "</color> : 2  Score";
         label.fontSize = 60;
     }
-}
-
-// A 1080 x 1920 window without vsync: SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise, or the
-// headless back end.
-std::unique_ptr<Window> openBenchWindow(bool headless) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setLogToStderr(false);
-    WindowSettings settings;
-    settings.width = 1080;
-    settings.height = 1920;
-    settings.vsync = false;
-    return headless ? openHeadlessWindow(settings) : openSdlWindow(settings);
 }
 
 // range(0): 0 upright sprites, 1 every sprite turned. range(1): 1 changes one label's text every frame (a
@@ -211,11 +200,7 @@ void BM_DrawSceneryEffects(benchmark::State& state) {
     Renderer& renderer = window->renderer();
     SceneDrawer drawer(renderer, pictures);
     const Camera camera;
-    engine().hooks().draw = [&](float interpolation) {
-        renderer.beginFrame(Color{0, 0, 0, 1});
-        drawer.draw(*engine().scene(), camera, interpolation);
-    };
-    engine().hooks().present = [&] { renderer.present(); };
+    installDrawHooks(renderer, drawer, camera);
     int frame = 0;
     const auto step = [&] {
         // A fall over and up again in 18 steps of 5 degrees.
@@ -306,11 +291,7 @@ void measureDrawnScene(benchmark::State& state, std::function<void(Scene&)> buil
     SceneDrawer drawer(renderer, pictures);
     setOverlayDrawer(&drawer);
     const Camera camera;
-    engine().hooks().draw = [&](float interpolation) {
-        renderer.beginFrame(Color{0, 0, 0, 1});
-        drawer.draw(*engine().scene(), camera, interpolation);
-    };
-    engine().hooks().present = [&] { renderer.present(); };
+    installDrawHooks(renderer, drawer, camera);
     engine().runFrame(1.0 / 60);
     if (prepare) prepare(*engine().scene());
     for (int i = 1; i < warmUp; ++i) engine().runFrame(1.0 / 60);
