@@ -22,6 +22,8 @@ constexpr float kFootOnPicture = 0.07f;  // the foot, from the picture's end, as
 constexpr int kSignOrder = order::kBall + 1;
 
 constexpr Vec2 kCoachAt{-5.05f, 7.6f};
+// Just below the halfway line, clear of the backyard's parked car above it and of the spawn point below.
+constexpr Vec2 kCoachAtTwoEnded{-5.05f, -1.7f};
 constexpr float kCoachZoneRadius = 0.55f;
 
 }  // namespace
@@ -56,9 +58,9 @@ OffsideFlags buildOffsideFlags(Scene& scene) {
     return out;
 }
 
-SceneObject& buildCoach(Scene& scene) {
+SceneObject& buildCoach(Scene& scene, bool twoEnded) {
     SceneObject& coach = scene.create("Coach");
-    coach.transform().setLocalPosition(kCoachAt);
+    coach.transform().setLocalPosition(twoEnded ? kCoachAtTwoEnded : kCoachAt);
     auto& zone = coach.addComponent<CircleCollider>();
     zone.radius = kCoachZoneRadius;
     zone.isTrigger = true;

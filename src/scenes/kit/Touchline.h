@@ -1,6 +1,6 @@
 #pragma once
 // What stands along the touchlines of a match: the four offside flags with the offside board, and the coach
-// high on the left touchline beside the goal.
+// on the left touchline.
 
 #include <string>
 #include <vector>
@@ -23,8 +23,9 @@ struct OffsideFlags {
 // the ball passing its foot; the offside board over the middle of the pitch carries their sounds.
 OffsideFlags buildOffsideFlags(Scene& scene);
 
-// The coach at the left touchline beside the goal: his head follows a low ball, and a ball that runs into him
-// along the wall is thrown back down, with a shout and a wave of his fist.
-SceneObject& buildCoach(Scene& scene);
+// The coach at the left touchline: his head follows a low ball, and a ball that runs into him along the wall is
+// thrown back down, with a shout and a wave of his fist. He stands beside the goal of a single-player pitch;
+// a two-ended pitch has its second drain there, so he stands by the halfway line.
+SceneObject& buildCoach(Scene& scene, bool twoEnded = false);
 
 }  // namespace korvalo::kit
