@@ -32,6 +32,7 @@
 #include "scenes/MainMenuScene.h"
 #include "scenery/Tornado.h"
 #include "scenes/SinglePlayerScene.h"
+#include "scenes/TwoPlayerScene.h"
 
 namespace korvalo {
 namespace {
@@ -315,6 +316,37 @@ void BM_DrawSinglePlayerMatch(benchmark::State& state) {
         120);
 }
 BENCHMARK(BM_DrawSinglePlayerMatch)->ArgNames({"dialogue"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Turns its object about x by 5 degrees every frame, from standing to lying and back: a dummy that keeps
+// falling, also while the match is frozen behind a dialogue.
+class KeepFalling : public Component {
+    K_COMPONENT(KeepFalling)
+    void onFrame() override {
+        const float tilt = static_cast<float>(frame_++ % 36) * 5.0f;
+        transform().setLocalEulerAngles({75 - (tilt > 90 ? 180 - tilt : tilt), 0, 0});
+    }
+
+  private:
+    int frame_ = 0;
+};
+
+// The real two-player match drawn at 1080 x 1920 with logic and physics running. range(0): 0 with the ball in
+// play (the bot confirms, serves and works all four flippers), 1 with the pre-match dialogue open over the
+// pitch and the lower dummy falling over and over.
+void BM_DrawTwoPlayerMatch(benchmark::State& state) {
+    const bool dialogue = state.range(0) == 1;
+    measureDrawnScene(
+        state,
+        [dialogue](Scene& s) {
+            buildTwoPlayerScene(s);
+            if (dialogue)
+                s.find("DummyLower")->addComponent<KeepFalling>();
+            else
+                s.create("Autoplay").addComponent<AutoplayBot>();
+        },
+        120);
+}
+BENCHMARK(BM_DrawTwoPlayerMatch)->ArgNames({"dialogue"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The match frozen at its continue button at 1080 x 1920 in developer mode: range(0) 0 with no panel (what the
 // panels add to), 1 the pause menu over the pitch with the frame-rate readout on, 2 the dialogue over the
