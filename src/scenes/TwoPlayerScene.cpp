@@ -21,6 +21,7 @@
 #include "scenes/kit/MenuPanels.h"
 #include "scenes/kit/PausePanels.h"
 #include "scenes/kit/Prefabs.h"
+#include "scenes/kit/Touchline.h"
 #include "two_player/GameEnded_MP.h"
 #include "two_player/GoalTrigger_MP.h"
 #include "two_player/HelloScript_MP.h"
@@ -309,6 +310,8 @@ void buildTwoPlayerScene(Scene& scene) {
 
     const Dummy lower = buildDummy(scene, false);
     const Dummy upper = buildDummy(scene, true);
+    // The coach by the halfway line, who watches either player's ball.
+    kit::buildCoach(scene, true);
 
     // The pre-match dialogue's set-up: the level rows, the props, the music and the ambient loop, which wait
     // for the confirm.
@@ -404,7 +407,8 @@ kit::SceneClips twoPlayerClips() {
     clips.first = kMpFlipperSounds;
     clips.first.push_back(kKickOffWhistle);
     clips.later = {kMpTurboSound, kFinalWhistleSound};
-    for (const auto* list : {&kGoalCheers, &kDummySounds}) clips.later.insert(clips.later.end(), list->begin(), list->end());
+    for (const auto* list : {&kGoalCheers, &kDummySounds, &kit::kCoachVoices})
+        clips.later.insert(clips.later.end(), list->begin(), list->end());
     // Every level's music and ambience: the pre-match dialogue dresses the scene for any of them.
     for (const LevelLook& look : levelLooks()) {
         clips.later.emplace_back(look.music);
