@@ -43,6 +43,10 @@ const std::string kMpTurboSound = "turbo";
 const std::vector<std::string> kGoalCheers{"cheer1", "cheer2", "cheer3"};  // two ordinary, then the tie-breaker
 const std::vector<std::string> kDummySounds{"dummy_fall1", "dummy_fall2", "dummy_up"};
 
+// The coach stands by the halfway line, where he watches either player's ball: just below it, clear of the
+// backyard's parked car above it and of the spawn point below.
+constexpr Vec2 kTwoPlayerCoachAt{-5.05f, -1.7f};
+
 // The dummies stand in the middle of each half, across the ball's way between the spawn points and the goal.
 constexpr float kDummyY = 3.6f;
 constexpr Vec2 kDummyZone{1.3f, 0.35f};
@@ -310,8 +314,7 @@ void buildTwoPlayerScene(Scene& scene) {
 
     const Dummy lower = buildDummy(scene, false);
     const Dummy upper = buildDummy(scene, true);
-    // The coach by the halfway line, who watches either player's ball.
-    kit::buildCoach(scene, true);
+    kit::buildCoach(scene, kTwoPlayerCoachAt);
 
     // The pre-match dialogue's set-up: the level rows, the props, the music and the ambient loop, which wait
     // for the confirm.
