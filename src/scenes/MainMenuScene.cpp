@@ -97,7 +97,14 @@ void addScrollingStrip(Scene& scene, const std::string& name, const std::string&
 // The look of a ball rolling along past a stadium at night: it spins and bobs on the right of the lawn while
 // the stand's crowd, the floodlights, the trees beyond and the lawn's mown stripes pass by to the left.
 void buildRollingBackdrop(Scene& scene) {
-    kit::addSprite(scene.create("Backdrop"), "menu_backdrop.svg", {11.25f, 20}, kSkyOrder);
+    // Only the backdrop's upper part shows, down to the stand's boards: the lawn covers the rest, and a third
+    // of a screen less to copy is worth a sixth of the frame on a software renderer.
+    constexpr float kSkyBottom = -3.4f;
+    SceneObject& sky = scene.create("Backdrop");
+    sky.transform().setLocalPosition({0, (10 + kSkyBottom) / 2});
+    SpriteRenderer& skySprite = kit::addSprite(sky, "menu_backdrop.svg", {11.25f, 10 - kSkyBottom}, kSkyOrder);
+    skySprite.material.mainTextureScale = {1, (10 - kSkyBottom) / 20};
+    skySprite.material.mainTextureOffset = {0, 1 - skySprite.material.mainTextureScale.y};
 
     // Trees beyond the stand drift slowly (the far world); their feet hide behind it. The spawner stands past
     // the right edge; a row of trees already under way fills the screen from the first frame.
@@ -124,8 +131,11 @@ void buildRollingBackdrop(Scene& scene) {
     slide.posX = -kFloodlightSpacing;
     for (int i = -1; i <= 2; ++i) {
         SceneObject& tower = scene.create("Tower", &floodlights);
-        tower.transform().setLocalPosition({kFloodlightSpacing * static_cast<float>(i), 3.15f});
-        kit::addSprite(tower, "menu_floodlight.svg", {3, 10.3f}, kFloodlightOrder);
+        tower.transform().setLocalPosition({kFloodlightSpacing * static_cast<float>(i), 2.8f});
+        kit::addSprite(tower, "menu_floodlight_mast.svg", {0.3f, 9.6f}, kFloodlightOrder);
+        SceneObject& lamps = scene.create("Lamps", &tower);
+        lamps.transform().setLocalPosition({0, 5});
+        kit::addSprite(lamps, "menu_floodlight.svg", {1.6f, 1}, kFloodlightOrder);
     }
 
     // Two tiers of the crowd from one picture, the upper one mirrored and shifted so that they differ.
