@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDraw.h"
 #include "BenchInput.h"
 #include "MatchSprites.h"
 #include "app/AutoplayBot.h"
@@ -30,8 +31,10 @@
 #include "platform/ui/Widgets.h"
 #include "platform/view/SceneDrawer.h"
 #include "scenery/MM_Move.h"
+#include "scenery/Tornado.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/SinglePlayerScene.h"
+#include "scenes/TwoPlayerScene.h"
 
 namespace korvalo {
 namespace {
@@ -79,18 +82,6 @@ void buildMatchLikeScene(Scene& s, bool turned, bool withPanel) {
         label.text = "<color=orange>" + std::to_string(i) + "</color> : 2  Score";
         label.fontSize = 60;
     }
-}
-
-// A 1080 x 1920 window without vsync: SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise, or the
-// headless back end.
-std::unique_ptr<Window> openBenchWindow(bool headless) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setLogToStderr(false);
-    WindowSettings settings;
-    settings.width = 1080;
-    settings.height = 1920;
-    settings.vsync = false;
-    return headless ? openHeadlessWindow(settings) : openSdlWindow(settings);
 }
 
 // range(0): 0 upright sprites, 1 every sprite turned. range(1): 1 changes one label's text every frame (a
@@ -212,11 +203,7 @@ void BM_DrawSceneryEffects(benchmark::State& state) {
     Renderer& renderer = window->renderer();
     SceneDrawer drawer(renderer, pictures);
     const Camera camera;
-    engine().hooks().draw = [&](float interpolation) {
-        renderer.beginFrame(Color{0, 0, 0, 1});
-        drawer.draw(*engine().scene(), camera, interpolation);
-    };
-    engine().hooks().present = [&] { renderer.present(); };
+    installDrawHooks(renderer, drawer, camera);
     int frame = 0;
     const auto step = [&] {
         // A fall over and up again in 18 steps of 5 degrees.
@@ -307,11 +294,7 @@ void measureDrawnScene(benchmark::State& state, std::function<void(Scene&)> buil
     SceneDrawer drawer(renderer, pictures);
     setOverlayDrawer(&drawer);
     const Camera camera;
-    engine().hooks().draw = [&](float interpolation) {
-        renderer.beginFrame(Color{0, 0, 0, 1});
-        drawer.draw(*engine().scene(), camera, interpolation);
-    };
-    engine().hooks().present = [&] { renderer.present(); };
+    installDrawHooks(renderer, drawer, camera);
     engine().runFrame(1.0 / 60);
     if (prepare) prepare(*engine().scene());
     for (int i = 1; i < warmUp; ++i) engine().runFrame(1.0 / 60);
@@ -335,6 +318,37 @@ void BM_DrawSinglePlayerMatch(benchmark::State& state) {
         120);
 }
 BENCHMARK(BM_DrawSinglePlayerMatch)->ArgNames({"dialogue"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Turns its object about x by 5 degrees every frame, from standing to lying and back: a dummy that keeps
+// falling, also while the match is frozen behind a dialogue.
+class KeepFalling : public Component {
+    K_COMPONENT(KeepFalling)
+    void onFrame() override {
+        const float tilt = static_cast<float>(frame_++ % 36) * 5.0f;
+        transform().setLocalEulerAngles({75 - (tilt > 90 ? 180 - tilt : tilt), 0, 0});
+    }
+
+  private:
+    int frame_ = 0;
+};
+
+// The real two-player match drawn at 1080 x 1920 with logic and physics running. range(0): 0 with the ball in
+// play (the bot confirms, serves and works all four flippers), 1 with the pre-match dialogue open over the
+// pitch and the lower dummy falling over and over.
+void BM_DrawTwoPlayerMatch(benchmark::State& state) {
+    const bool dialogue = state.range(0) == 1;
+    measureDrawnScene(
+        state,
+        [dialogue](Scene& s) {
+            buildTwoPlayerScene(s);
+            if (dialogue)
+                s.find("DummyLower")->addComponent<KeepFalling>();
+            else
+                s.create("Autoplay").addComponent<AutoplayBot>();
+        },
+        120);
+}
+BENCHMARK(BM_DrawTwoPlayerMatch)->ArgNames({"dialogue"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The match frozen at its continue button at 1080 x 1920 in developer mode: range(0) 0 with no panel (what the
 // panels add to), 1 the pause menu over the pitch with the frame-rate readout on, 2 the dialogue over the
@@ -418,6 +432,39 @@ void BM_DrawMainMenuBackdrop(benchmark::State& state) {
     settingsStore().deleteAll();
 }
 BENCHMARK(BM_DrawMainMenuBackdrop)->ArgNames({"hidden"})->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Each level's busiest frame at 1080 x 1920 in software: the match with its hazards, the bot serving and
+// playing, the tornado held over the middle of the pitch, effects on. range(0) the level (0 to 5), range(1) 1
+// with the pause menu's dialogue open over the running match's last frame.
+void BM_DrawLevelHazards(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    const bool dialogue = state.range(1) == 1;
+    settingsStore().open("/tmp/korvalo-bench-hazard-settings.json");
+    settingsStore().deleteAll();
+    settingsStore().setInt("openLevels", 6);
+    settingsStore().setInt("currentLevel", level);
+    settingsStore().setString("effects", "on");
+    measureDrawnScene(
+        state,
+        [](Scene& s) {
+            buildSinglePlayerScene(s);
+            s.create("Autoplay").addComponent<AutoplayBot>();
+        },
+        240,
+        [dialogue](Scene& scene) {
+            for (Tornado* tornado : scene.findObjectsOfType<Tornado>()) {
+                tornado->tornadoBool = false;
+                tornado->transform().setLocalPosition({1, 1});
+            }
+            if (dialogue)
+                if (auto* menu = scene.findObjectOfType<PauseMenuScript>()) menu->DialogueEnable("mm");
+        });
+    settingsStore().deleteAll();
+}
+BENCHMARK(BM_DrawLevelHazards)
+    ->ArgNames({"level", "dialogue"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvalo

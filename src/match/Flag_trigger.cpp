@@ -8,10 +8,10 @@
 
 namespace korvalo {
 namespace {
-constexpr float kStepDegrees = 10;
-constexpr int kSteps = 9;
+constexpr float kFlagStepDegrees = 10;
+constexpr int kFlagSteps = 9;
 constexpr float kLowerPitch = 0.2f, kRaisePitch = 0.7f, kOffsidePitch = 1;
-constexpr double kAnimationStep = 0.015;  // one frame a step at 60 frames per second
+constexpr double kFlagAnimationStep = 0.015;  // one frame a step at 60 frames per second
 constexpr double kSignSeconds = 1.5, kYellowAfterSign = 1;
 }  // namespace
 
@@ -55,7 +55,7 @@ void Flag_trigger::onTriggerEnter(Collider& /*other*/) {
     if (down) {
         down = false;
         --flagCounter;
-        animation_ = startRoutine(FlagHide(kAnimationStep));
+        animation_ = startRoutine(FlagHide(kFlagAnimationStep));
         playSound(0, kLowerPitch);
         return;
     }
@@ -63,7 +63,7 @@ void Flag_trigger::onTriggerEnter(Collider& /*other*/) {
     ++flagCounter;
     playSound(0, kRaisePitch);
     if (flagCounter != 4) {
-        animation_ = startRoutine(FlagShow(kAnimationStep));
+        animation_ = startRoutine(FlagShow(kFlagAnimationStep));
         return;
     }
     // Offside: the fourth flag's raise is never shown, every flag drops at once.
@@ -76,15 +76,15 @@ void Flag_trigger::onTriggerEnter(Collider& /*other*/) {
 }
 
 Routine Flag_trigger::FlagShow(float seconds) {
-    for (int i = 1; i <= kSteps; ++i) {
-        setAngle(turnSign() * kStepDegrees * static_cast<float>(i));
+    for (int i = 1; i <= kFlagSteps; ++i) {
+        setAngle(turnSign() * kFlagStepDegrees * static_cast<float>(i));
         co_await wait_game_seconds(seconds);
     }
 }
 
 Routine Flag_trigger::FlagHide(float seconds) {
-    for (int i = kSteps - 1; i >= 0; --i) {
-        setAngle(turnSign() * kStepDegrees * static_cast<float>(i));
+    for (int i = kFlagSteps - 1; i >= 0; --i) {
+        setAngle(turnSign() * kFlagStepDegrees * static_cast<float>(i));
         co_await wait_game_seconds(seconds);
     }
 }

@@ -5,10 +5,10 @@
 
 namespace korvalo {
 namespace {
-constexpr int kBlinks = 9;
-constexpr double kBlinkHalf = 0.2;  // seconds of game time on, then off
-constexpr int kChirpBlink = 6;
-constexpr std::size_t kImpact = 0, kSiren = 1, kChirp = 2;
+constexpr int kAlarmBlinks = 9;
+constexpr double kAlarmBlinkHalf = 0.2;  // seconds of game time on, then off
+constexpr int kAlarmChirpBlink = 6;
+constexpr std::size_t kCarImpact = 0, kCarSiren = 1, kCarChirp = 2;
 }  // namespace
 
 void Car_hit::onStart() {
@@ -27,7 +27,7 @@ void Car_hit::onCollisionBegin(const Collision& collision) {
     chance = static_cast<float>(engine().random().range(0, 4));
     if (!canAlarm || collision.object().tag != "ball") return;
     if (!isHardHit(collision.otherVelocity) || chance != 0 || alreadyAlarmed) return;
-    if (AudioSource* impact = source(kImpact)) impact->play();
+    if (AudioSource* impact = source(kCarImpact)) impact->play();
     // An alarm cleared by a freeze may still be blinking: the new one takes the car over.
     if (alarm_) stopRoutine(alarm_);
     alarm_ = startRoutine(HitCorotine());
@@ -35,16 +35,16 @@ void Car_hit::onCollisionBegin(const Collision& collision) {
 
 Routine Car_hit::HitCorotine() {
     alreadyAlarmed = true;
-    if (AudioSource* siren = source(kSiren)) siren->play();
-    for (int i = 0; i < kBlinks; ++i) {
+    if (AudioSource* siren = source(kCarSiren)) siren->play();
+    for (int i = 0; i < kAlarmBlinks; ++i) {
         if (headlights) headlights->visible = true;
-        co_await wait_game_seconds(kBlinkHalf);
+        co_await wait_game_seconds(kAlarmBlinkHalf);
         if (headlights) headlights->visible = false;
-        co_await wait_game_seconds(kBlinkHalf);
-        if (i == kChirpBlink)
-            if (AudioSource* chirp = source(kChirp)) chirp->play();
-        if (i == kBlinks - 1)
-            if (AudioSource* siren = source(kSiren)) siren->stop();
+        co_await wait_game_seconds(kAlarmBlinkHalf);
+        if (i == kAlarmChirpBlink)
+            if (AudioSource* chirp = source(kCarChirp)) chirp->play();
+        if (i == kAlarmBlinks - 1)
+            if (AudioSource* siren = source(kCarSiren)) siren->stop();
     }
     alreadyAlarmed = false;
     alarm_ = {};
@@ -52,7 +52,7 @@ Routine Car_hit::HitCorotine() {
 
 void Car_hit::onFrame() {
     if (alreadyAlarmed && engine().time().timeScale == 0) {
-        if (AudioSource* siren = source(kSiren)) siren->stop();
+        if (AudioSource* siren = source(kCarSiren)) siren->stop();
         alreadyAlarmed = false;
     }
 }

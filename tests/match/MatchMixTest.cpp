@@ -86,12 +86,12 @@ TEST(MatchMix, EveryEffectStandsOutOfTheMusicAndAmbienceOnEveryLevel) {
     }
 }
 
-TEST(MatchMix, VolumesStoredAsNotANumberNeverReachTheSoundCard) {
-    MatchScene m([] {
-        settings::set(settings::soundVolume, std::nanf(""));
-        settings::set(settings::musicVolume, std::nanf(""));
-    });
+// What a slider value that is not a number would make of the volumes: the match plays on, and the sound card
+// is never sent a value that is not a number.
+TEST(MatchMix, VolumesThatAreNotANumberNeverReachTheSoundCard) {
+    MatchScene m;
     m.tapContinue();
+    for (AudioSource* source : m.scene->findObjectsOfType<AudioSource>()) source->volume = std::nanf("");
     std::vector<float> out(Mixer::kBufferFrames * Mixer::kChannels);
     int notANumber = 0;
     for (int frame = 0; frame < 30; ++frame) {
@@ -132,6 +132,9 @@ struct HeardMatch {
     explicit HeardMatch(int frames)
         : m(
               [this] {
+                  // What an earlier scene left fading out is not this match's.
+                  std::vector<float> fading(AudioVoice::kFadeFrames * Mixer::kChannels);
+                  Mixer::instance().mix(fading.data(), AudioVoice::kFadeFrames);
                   settings::set(settings::timerValue, 1.0f);
                   test::MatchScene::dispatchQueuedInput();
                   engine().hooks().sceneLoaded = [](Scene& scene) { scene.create("Autoplay").addComponent<AutoplayBot>(); };

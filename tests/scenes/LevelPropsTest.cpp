@@ -1,14 +1,19 @@
 // Each level dresses the match with its own static decoration, which stands beside the pitch where the ball
-// never runs, is drawn under the figures, and stops nothing. The props that answer the ball stand in play.
+// never runs, is drawn under the figures, and stops nothing. The props that answer the ball stand in play on
+// either pitch, and each one's sound is heard over the level's music and ambience.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "match/MatchScene.h"
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Assets.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/physics/Physics.h"
@@ -24,6 +29,7 @@
 #include "scenery/TriangleTrigger.h"
 #include "scenery/Yolka_Hit.h"
 #include "scenes/Levels.h"
+#include "scenes/kit/Hazards.h"
 
 namespace korvalo::test {
 namespace {
@@ -38,6 +44,9 @@ bool inPlay(Vec2 p) {
     const float funnelY = kit::kFunnelTop.y + t * (kit::kFunnelBottom.y - kit::kFunnelTop.y);
     return p.y >= funnelY;
 }
+
+// Whether the world point lies where the ball can be on a pitch that drains at both ends.
+bool inPlayTwoEnded(Vec2 p) { return inPlay({p.x, -std::fabs(p.y)}); }
 
 // A prop that answers the ball, moves or glows on its own.
 bool isHazard(const SceneObject& prop) {
@@ -120,6 +129,85 @@ TEST(LevelProps, ATwoEndedPitchHasEachPropInTheCornersOfBothDrains) {
             EXPECT_FLOAT_EQ(top->transform().rotationZ(), 180) << label << " " << name;
             EXPECT_FALSE(inPlay({t.x, -t.y})) << label << " " << name;
             EXPECT_EQ(top->getComponent<SpriteRenderer>()->picture, bottom->picture) << label << " " << name;
+        }
+    }
+}
+
+// Every prop that answers the ball comes to both pitches, each standing where the ball meets it: on the
+// two-ended pitch the ones by the single-player top goal, where the second drain is, move into the top half.
+TEST(LevelProps, EveryHitPropStandsInPlayOnBothPitches) {
+    for (int level = 0; level < 6; ++level)
+        for (bool twoEnded : {false, true}) {
+            const std::string label = "level " + std::to_string(level) + (twoEnded ? " two-ended" : "");
+            TemplateRef props = buildLevelProps(level, twoEnded);
+            int hazards = 0;
+            for (const auto& prop : props->root().children()) {
+                if (!isHazard(*prop)) continue;
+                ++hazards;
+                if (prop->getComponent<Tornado>()) continue;  // it crosses the whole pitch
+                for (Collider* c : prop->getComponentsInChildren<Collider>(true)) {
+                    const Vec3 at = c->object().transform().position();
+                    const bool reached = twoEnded ? inPlayTwoEnded(at.xy()) : inPlay(at.xy()) && at.y < kit::kTopWallY;
+                    EXPECT_TRUE(reached) << label << " " << prop->name << " at " << at.x << ", " << at.y;
+                }
+            }
+            EXPECT_EQ(hazards, static_cast<int>(kit::levelHazards(level).size())) << label;
+        }
+}
+
+// A source's clip as the mixer plays it, mono, at the source's volume and the clip's gain.
+std::vector<float> played(const std::string& clipName, float volume) {
+    const ClipPtr clip = AudioLibrary::instance().get(clipName);
+    std::vector<float> out(static_cast<std::size_t>(clip ? clip->frames() : 0));
+    for (std::size_t f = 0; f < out.size(); ++f) {
+        float sum = 0;
+        for (int c = 0; c < clip->channels(); ++c) sum += clip->sample(f * clip->channels() + c);
+        out[f] = volume * clip->gain() * sum / static_cast<float>(clip->channels());
+    }
+    return out;
+}
+
+// Root mean square of every window of 60 ms, half a window apart, sorted.
+std::vector<float> windowLevels(const std::vector<float>& s) {
+    constexpr std::size_t kWindow = 48000 * 60 / 1000;
+    std::vector<float> out;
+    for (std::size_t i = 0; i + kWindow <= s.size(); i += kWindow / 2) {
+        double sum = 0;
+        for (std::size_t j = i; j < i + kWindow; ++j) sum += double(s[j]) * s[j];
+        out.push_back(static_cast<float>(std::sqrt(sum / kWindow)));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(LevelProps, EveryPropSoundIsHeardOverTheMusicAndAmbience) {
+    for (int level = 0; level < 6; ++level) {
+        MatchScene match([level] {
+            settingsStore().setInt("openLevels", 6);
+            settingsStore().setInt("currentLevel", level);
+        });
+        const std::string label = "level " + std::to_string(level);
+        const AudioSource& music = *match.scene->find("Main Camera")->getComponent<AudioSource>();
+        const AudioSource& ambience = *match.scene->find("Ambience")->getComponent<AudioSource>();
+        std::vector<float> bed = played(music.clip, music.volume);
+        const std::vector<float> loop = played(ambience.clip, ambience.volume);
+        ASSERT_FALSE(bed.empty() || loop.empty()) << label;
+        for (std::size_t i = 0; i < bed.size(); ++i) bed[i] += loop[i % loop.size()];
+        const std::vector<float> bedLevels = windowLevels(bed);
+        const float loud = bedLevels[bedLevels.size() * 19 / 20];  // one window in twenty is louder
+
+        SceneObject& props = *match.scene->find("Level/level_" + std::to_string(level));
+        std::vector<std::pair<std::string, float>> sounds;
+        for (AudioSource* s : props.getComponentsInChildren<AudioSource>(true)) sounds.emplace_back(s->clip, s->volume);
+        // The trash can plays its rattle or the cat on its own source.
+        for (Trash_hit_Cat* t : props.getComponentsInChildren<Trash_hit_Cat>(true))
+            for (const std::string& clip : t->trashSounds)
+                sounds.emplace_back(clip, t->object().getComponent<AudioSource>()->volume);
+        for (const auto& [clip, volume] : sounds) {
+            const std::vector<float> levels = windowLevels(played(clip, volume));
+            ASSERT_FALSE(levels.empty()) << label << ": " << clip;
+            // At its loudest, twice the bed's level (6 dB): it cuts through.
+            EXPECT_GE(levels.back(), 2 * loud) << label << ": " << clip;
         }
     }
 }

@@ -249,9 +249,16 @@ void AudioVoice::mixInto(float* stereo, int frames, float gain) {
     const float slope = (target - level_) / static_cast<float>(kFadeFrames);
     const uint64_t end = endLocked();
     const bool fadesAtEnd = !loop_ && !clip.endsSilent();
+    // Most buffers neither glide nor reach a faded end: one gain for all of them.
+    const bool steady = gliding == 0 && (!fadesAtEnd || position_ + step_ * static_cast<uint64_t>(frames) +
+                                                                 (uint64_t{kFadeFrames} << kFractionBits) <= end);
+    const float steadyGain = level_ / AudioClip::kFullScale;
     for (int i = 0; i < frames; ++i) {
-        if (gliding > 0) level_ = --gliding > 0 ? level_ + slope : target;
-        const float g = (fadesAtEnd ? level_ * endFade(position_, end) : level_) / AudioClip::kFullScale;
+        float g = steadyGain;
+        if (!steady) {
+            if (gliding > 0) level_ = --gliding > 0 ? level_ + slope : target;
+            g = (fadesAtEnd ? level_ * endFade(position_, end) : level_) / AudioClip::kFullScale;
+        }
         addFrame(clip, position_, loop_, g, stereo + 2 * i);
         position_ += step_;
         if (position_ >= end) {
