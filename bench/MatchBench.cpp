@@ -11,6 +11,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "scenes/SinglePlayerScene.h"
+#include "scenes/TwoPlayerScene.h"
+#include "two_player/MP_Script.h"
 
 namespace korvalo {
 namespace {
@@ -60,6 +62,33 @@ void BM_MatchFrameOnLevel(benchmark::State& state) {
     settingsStore().deleteAll();
 }
 BENCHMARK(BM_MatchFrameOnLevel)->ArgNames({"level"})->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+
+// The two-player match, logic and physics: the bot works all four flippers, taps continue at once after each
+// goal and restarts each match at once.
+void BM_TwoPlayerFrame(benchmark::State& state) {
+    setLogToStderr(false);
+    engine().reset();
+    installBenchInput();
+    MP_Script::ball = nullptr;
+    engine().registerScene(3, {"TwoPlayer", buildTwoPlayerScene, {}});
+    engine().hooks().sceneLoaded = [](Scene& scene) { scene.create("Bot").addComponent<AutoplayBot>().continueDelay = 1; };
+    engine().loadSceneNow(3);
+    for (int i = 0; i < 120; ++i) engine().runFrame(1.0 / 60);
+    std::int64_t withBall = 0;
+    for (auto _ : state) {
+        engine().runFrame(1.0 / 60);
+        withBall += MP_Script::ball ? 1 : 0;
+    }
+    state.counters["frame_us"] = benchmark::Counter(
+        static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["times_real_time"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 60, benchmark::Counter::kIsRate);
+    state.counters["ball_in_play"] = static_cast<double>(withBall) / static_cast<double>(state.iterations());
+    engine().hooks() = {};
+    engine().reset();
+    MP_Script::ball = nullptr;
+}
+BENCHMARK(BM_TwoPlayerFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvalo

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchDraw.h"
 #include "BenchInput.h"
 #include "MatchSprites.h"
 #include "app/AutoplayBot.h"
 #include "menus/DEBUG_TOOLS.h"
+#include "menus/Meditate.h"
 #include "menus/PauseMenuScript.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/backend/headless/HeadlessWindow.h"
@@ -28,9 +30,11 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
 #include "platform/view/SceneDrawer.h"
-#include "scenes/MainMenuScene.h"
+#include "scenery/MM_Move.h"
 #include "scenery/Tornado.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/SinglePlayerScene.h"
+#include "scenes/TwoPlayerScene.h"
 
 namespace korvalo {
 namespace {
@@ -78,18 +82,6 @@ void buildMatchLikeScene(Scene& s, bool turned, bool withPanel) {
         label.text = "<color=orange>" + std::to_string(i) + "</color> : 2  Score";
         label.fontSize = 60;
     }
-}
-
-// A 1080 x 1920 window without vsync: SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise, or the
-// headless back end.
-std::unique_ptr<Window> openBenchWindow(bool headless) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setLogToStderr(false);
-    WindowSettings settings;
-    settings.width = 1080;
-    settings.height = 1920;
-    settings.vsync = false;
-    return headless ? openHeadlessWindow(settings) : openSdlWindow(settings);
 }
 
 // range(0): 0 upright sprites, 1 every sprite turned. range(1): 1 changes one label's text every frame (a
@@ -211,11 +203,7 @@ void BM_DrawSceneryEffects(benchmark::State& state) {
     Renderer& renderer = window->renderer();
     SceneDrawer drawer(renderer, pictures);
     const Camera camera;
-    engine().hooks().draw = [&](float interpolation) {
-        renderer.beginFrame(Color{0, 0, 0, 1});
-        drawer.draw(*engine().scene(), camera, interpolation);
-    };
-    engine().hooks().present = [&] { renderer.present(); };
+    installDrawHooks(renderer, drawer, camera);
     int frame = 0;
     const auto step = [&] {
         // A fall over and up again in 18 steps of 5 degrees.
@@ -306,11 +294,7 @@ void measureDrawnScene(benchmark::State& state, std::function<void(Scene&)> buil
     SceneDrawer drawer(renderer, pictures);
     setOverlayDrawer(&drawer);
     const Camera camera;
-    engine().hooks().draw = [&](float interpolation) {
-        renderer.beginFrame(Color{0, 0, 0, 1});
-        drawer.draw(*engine().scene(), camera, interpolation);
-    };
-    engine().hooks().present = [&] { renderer.present(); };
+    installDrawHooks(renderer, drawer, camera);
     engine().runFrame(1.0 / 60);
     if (prepare) prepare(*engine().scene());
     for (int i = 1; i < warmUp; ++i) engine().runFrame(1.0 / 60);
@@ -334,6 +318,37 @@ void BM_DrawSinglePlayerMatch(benchmark::State& state) {
         120);
 }
 BENCHMARK(BM_DrawSinglePlayerMatch)->ArgNames({"dialogue"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Turns its object about x by 5 degrees every frame, from standing to lying and back: a dummy that keeps
+// falling, also while the match is frozen behind a dialogue.
+class KeepFalling : public Component {
+    K_COMPONENT(KeepFalling)
+    void onFrame() override {
+        const float tilt = static_cast<float>(frame_++ % 36) * 5.0f;
+        transform().setLocalEulerAngles({75 - (tilt > 90 ? 180 - tilt : tilt), 0, 0});
+    }
+
+  private:
+    int frame_ = 0;
+};
+
+// The real two-player match drawn at 1080 x 1920 with logic and physics running. range(0): 0 with the ball in
+// play (the bot confirms, serves and works all four flippers), 1 with the pre-match dialogue open over the
+// pitch and the lower dummy falling over and over.
+void BM_DrawTwoPlayerMatch(benchmark::State& state) {
+    const bool dialogue = state.range(0) == 1;
+    measureDrawnScene(
+        state,
+        [dialogue](Scene& s) {
+            buildTwoPlayerScene(s);
+            if (dialogue)
+                s.find("DummyLower")->addComponent<KeepFalling>();
+            else
+                s.create("Autoplay").addComponent<AutoplayBot>();
+        },
+        120);
+}
+BENCHMARK(BM_DrawTwoPlayerMatch)->ArgNames({"dialogue"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The match frozen at its continue button at 1080 x 1920 in developer mode: range(0) 0 with no panel (what the
 // panels add to), 1 the pause menu over the pitch with the frame-rate readout on, 2 the dialogue over the
@@ -372,6 +387,51 @@ void BM_DrawMainMenu(benchmark::State& state) {
     settingsStore().deleteAll();
 }
 BENCHMARK(BM_DrawMainMenu)->ArgNames({"spinning"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The main menu's rolling backdrop drawn at 1080 x 1920 on the software renderer, its logic running: the ball
+// spinning, the textures scrolling, the floodlights sliding and the trees drifting. range(0): 0 the plain menu
+// over it, 1 the hidden-menu mode (the backdrop alone, as a player leaves it for hours), 2 the hidden-menu
+// mode after six hours of game time run headless first (1.3 million frames, not drawn), which must cost and
+// look the same as the first minute. Reports the 95th percentile of the drawn frames.
+void BM_DrawMainMenuBackdrop(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    settingsStore().open("/tmp/korvalo-bench-backdrop-settings.json");
+    settingsStore().deleteAll();
+    settingsStore().setString("OptionsToggle", "OFF");
+    auto window = openBenchWindow(false);
+    if (!window) {
+        state.SkipWithError("no window");
+        return;
+    }
+    engine().reset();
+    installBenchInput();
+    engine().registerScene(kBenchScene, {"bench", buildMainMenuScene, {}});
+    engine().loadSceneNow(kBenchScene);
+    engine().runFrame(1.0 / 60);
+    if (mode > 0) engine().scene()->findObjectOfType<Meditate>()->Hide_MM();
+    if (mode == 2)
+        for (int frame = 0; frame < 6 * 3600 * 60; ++frame) engine().runFrame(1.0 / 60);
+    PictureCache pictures;
+    Renderer& renderer = window->renderer();
+    SceneDrawer drawer(renderer, pictures);
+    const Camera camera;
+    engine().hooks().draw = [&](float interpolation) {
+        renderer.beginFrame(Color{0, 0, 0, 1});
+        drawer.draw(*engine().scene(), camera, interpolation);
+    };
+    engine().hooks().present = [&] { renderer.present(); };
+    for (int i = 0; i < 10; ++i) engine().runFrame(1.0 / 60);
+    {
+        FrameTimes times(state);
+        for (auto _ : state) times.run([] { engine().runFrame(1.0 / 60); });
+    }
+    state.counters["trees"] = static_cast<double>(engine().scene()->findObjectsOfType<MM_Move>().size());
+    state.SetLabel(std::string(renderer.name()) + ", " + std::to_string(renderer.drawCount()) + " quads");
+    engine().hooks() = {};
+    engine().reset();
+    settingsStore().deleteAll();
+}
+BENCHMARK(BM_DrawMainMenuBackdrop)->ArgNames({"hidden"})->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // Each level's busiest frame at 1080 x 1920 in software: the match with its hazards, the bot serving and
 // playing, the tornado held over the middle of the pitch, effects on. range(0) the level (0 to 5), range(1) 1

@@ -64,6 +64,12 @@ void Recorder::appPaused(bool paused, std::int64_t framesBefore) {
     out_ << (paused ? "app-pause" : "app-resume") << '\n';
 }
 
+void Recorder::scene(int buildIndex, std::int64_t framesBefore) {
+    if (!out_.is_open()) return;
+    catchUp(framesBefore);
+    out_ << "scene " << buildIndex << '\n';
+}
+
 bool Recorder::finish(std::int64_t framesRun) {
     if (!out_.is_open()) return true;
     catchUp(framesRun);

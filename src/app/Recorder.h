@@ -22,6 +22,8 @@ class Recorder {
     void frame(const Input& input, std::int64_t framesBefore);
     // The application-paused notification, during the frame about to run.
     void appPaused(bool paused, std::int64_t framesBefore);
+    // A scene loaded by the script that drives the run, between frames: the replay loads it at the same point.
+    void scene(int buildIndex, std::int64_t framesBefore);
     // Writes the frames run since the last event and closes the file; false when a write failed.
     bool finish(std::int64_t framesRun);
 

@@ -148,6 +148,7 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
         host.frame = frame;
         host.screenshot = writeFrame;
         host.output = [](const std::string& line) { std::cout << line << '\n' << std::flush; };
+        host.sceneLoad = [&](int buildIndex) { recorder.scene(buildIndex, framesBefore(firstFrame)); };
         std::string error;
         code = runScript(*script, host, error);
         if (code != 0) std::cerr << error << '\n';

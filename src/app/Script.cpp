@@ -239,6 +239,7 @@ int runScript(const Script& script, const ScriptHost& host, std::string& error) 
         if (c == "scene") {
             int index = count(0);
             if (!engine().hasScene(index)) return fail(line, "no scene with build index " + a[0]);
+            if (host.sceneLoad) host.sceneLoad(index);
             engine().loadSceneNow(index);
         } else if (c == "wait") {
             for (int i = 0, frames = count(0); i < frames; ++i) host.frame();

@@ -33,6 +33,8 @@ struct ScriptHost {
     // could not be written whole.
     std::function<bool(const std::string& path, std::string& error)> screenshot;
     std::function<void(const std::string& line)> output;      // dump and tree lines (standard output)
+    // Told of each scene the script loads before it loads, so that a recording of the run loads it too.
+    std::function<void(int buildIndex)> sceneLoad;
 };
 
 // Runs the script. Returns 0 when it ends or quits, 2 on a failing line with "script:LINE: message" in `error`.

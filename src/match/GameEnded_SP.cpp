@@ -29,6 +29,7 @@ void GameEnded_SP::GameEND() {
     const auto news = progress::recordMatchEnd(SP_Script::playerScore, SP_Script::opponentsScore);
     LS::LangSwitch();
     if (endGMsg) endGMsg->text = endMessage(news);
+    if (titleText) titleText->text = LS::gameEndedBoard;
     if (replayText) replayText->text = LS::replayMatch;
     if (chooseLevelText) chooseLevelText->text = LS::chooseLevel;
     if (nextLevelText) nextLevelText->text = LS::nextLevel;

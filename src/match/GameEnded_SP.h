@@ -27,7 +27,8 @@ class GameEnded_SP : public Component {
     Ref<PauseMenuScript> pms;              // its continue button hides at the end
     Ref<TextLabel> endGMsg;                // the dialogue's message: a level or the two-player mode opened
     Ref<SceneObject> nextLevelButton;      // shown only when this match opened a level
-    Ref<TextLabel> replayText;             // the buttons' labels, in the language of the moment
+    Ref<TextLabel> titleText;              // the title and the buttons' labels, in the language of the moment
+    Ref<TextLabel> replayText;
     Ref<TextLabel> chooseLevelText;
     Ref<TextLabel> nextLevelText;
 

@@ -3,6 +3,7 @@
 #include "scenes/LoaderScene.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/SinglePlayerScene.h"
+#include "scenes/TwoPlayerScene.h"
 
 namespace korvalo {
 
@@ -10,6 +11,7 @@ void registerGameScenes() {
     registerLoaderScene();
     registerMainMenuScene();
     registerSinglePlayerScene();
+    registerTwoPlayerScene();
 }
 
 }  // namespace korvalo

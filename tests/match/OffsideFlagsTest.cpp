@@ -206,7 +206,9 @@ TEST(Flag_trigger, InTheMatchTheBallAlongTheWallsRaisesTheFlagsAndTheFourthTakes
         ball.setPosition({0, -4});
         ball.setVelocity({0, 0});
         m.engine.frames(1);
-        if (i < 3) EXPECT_EQ(dumpState()["sp"]["flagCounter"], i + 1) << flags[i];
+        if (i < 3) {
+            EXPECT_EQ(dumpState()["sp"]["flagCounter"], i + 1) << flags[i];
+        }
     }
     EXPECT_EQ(dumpState()["sp"]["flagCounter"], 0);
     EXPECT_EQ(SP_Script::opponentsScore, 0);

@@ -271,8 +271,8 @@ struct Tuning {
     bool operator==(const Tuning&) const = default;
 };
 Tuning tuningNow() {
-    return {Shoot_n_Hit_trigger::opponentMaxShootPower, PlayerMoveScript::PlType_MoveForce_multplr,
-            SP_Script::aimingHelpValue};
+    return {static_cast<float>(Shoot_n_Hit_trigger::opponentMaxShootPower), PlayerMoveScript::PlType_MoveForce_multplr,
+            static_cast<float>(SP_Script::aimingHelpValue)};
 }
 
 TEST(PauseMenu, AStoredHardDifficultyPlaysHardAgainAfterEachRestart) {

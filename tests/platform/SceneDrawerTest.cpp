@@ -835,6 +835,47 @@ TEST_F(SceneDrawerTest, TurnedUiShowsItsRectanglesPicturesAndTextsTurnedWithThei
     }
 }
 
+TEST_F(SceneDrawerTest, AUiObjectsScaleSwellsItAndItsChildrenAboutItsPivotAndANegativeOneMirrorsIt) {
+    const std::string picture = halves();
+    const struct {
+        const char* what;
+        Vec3 scale;
+        int width, height;  // pixels of the red and blue picture
+        bool redOnLeft;
+    } cases[] = {
+        {"as laid out", {1, 1, 1}, 200, 100, true},
+        {"a life icon swelling", {1.5f, 1.5f, 1}, 300, 150, true},
+        {"squashed", {1, 0.5f, 1}, 200, 50, true},
+        {"mirrored", {-1, 1, 1}, 200, 100, false},
+    };
+    const auto drawn = [](const std::uint8_t* p) { return isRed(p) || isBlue(p); };
+    for (const auto& c : cases) {
+        load([&](Scene& s) {
+            // A plate scaled about its centre (540, 1000) with the picture as its child, laid out on it.
+            SceneObject& plate = s.create("plate");
+            place(plate, {540, 1000, 400, 200}).pivot = {0.5f, 0.5f};
+            plate.transform().setLocalScale(c.scale);
+            SceneObject& icon = s.create("icon", &plate);
+            stretchToParent(icon.addComponent<UiRect>());
+            icon.addComponent<UiImage>().picture = picture;
+        });
+        const Image shot = frame();
+        const Found f = find(shot, drawn);
+        EXPECT_NEAR(f.right - f.left + 1, c.width, 2) << c.what;
+        EXPECT_NEAR(f.bottom - f.top + 1, c.height, 2) << c.what;
+        EXPECT_NEAR(f.centre().x, 270, 1.5) << c.what << ": about the pivot";
+        EXPECT_NEAR(f.centre().y, 500, 1.5) << c.what;
+        EXPECT_EQ(isRed(shot.pixel(270 - c.width / 4, 500)), c.redOnLeft) << c.what;
+    }
+    load([&](Scene& s) {
+        SceneObject& icon = s.create("gone");
+        place(icon, {540, 1000, 400, 200}).pivot = {0.5f, 0.5f};
+        icon.transform().setLocalScale({0, 0, 1});
+        icon.addComponent<UiImage>().picture = picture;
+    });
+    EXPECT_EQ(find(frame(), drawn).count, 0) << "scaled to nothing";
+}
+
 TEST_F(SceneDrawerTest, AnLedBoardTurnedHalfRoundShowsItsLetterUpsideDownAtTheTopEdge) {
     const auto lit = [](const std::uint8_t* p) { return p[1] > 150 && p[0] < 120 && p[2] < 120; };
     for (const bool turned : {false, true}) {

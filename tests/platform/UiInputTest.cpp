@@ -92,6 +92,16 @@ TEST_F(UiInputTest, APressReachesAButtonWhereItShowsTurnedWithItsPanel) {
     tap({1080 - 110, 1920 - 1710});  // just inside its turned corner
     EXPECT_EQ(clicks, 2);
 
+    // A button that swells reaches further; one scaled to nothing is not there.
+    SceneObject* button = e.scene().find("panel/button");
+    button->transform().setLocalScale({2, 2, 1});
+    tap({1080 - 650, 1920 - 1750});  // beyond its laid-out right edge, within its swell from its corner
+    EXPECT_EQ(clicks, 3);
+    button->transform().setLocalScale({0, 0, 1});
+    tap(rect->seenCentre());
+    EXPECT_EQ(clicks, 3);
+    button->transform().setLocalScale({1, 1, 1});
+
     // The turned slider's low end shows on the right.
     press(0, {1080 - 200, 1920 - 1040});
     e.frames(1);

@@ -66,9 +66,10 @@ TEST(LevelHazards, EachLevelBringsItsOwnAndTheBallMeetsThem) {
             Vec3 at = c->object().transform().position();
             if (c->object().getComponent<Tornado>()) continue;  // it crosses the whole pitch
             EXPECT_LT(std::fabs(at.x) - 0.6f, kit::kWallX - kit::kBallRadius) << what << " stands out of the ball's reach";
-            if (auto* circle = dynamic_cast<CircleCollider*>(c); circle && !c->isTrigger)
+            if (auto* circle = dynamic_cast<CircleCollider*>(c); circle && !c->isTrigger) {
                 EXPECT_GT(kit::kWallX - (std::fabs(at.x) + circle->radius), 2 * kit::kBallRadius)
                     << what << ": a ball could wedge between it and the wall";
+            }
         }
         for (AudioSource* s : props.getComponentsInChildren<AudioSource>())
             EXPECT_TRUE(isPrepared(s->clip)) << label << " " << s->object().name << ": " << s->clip;

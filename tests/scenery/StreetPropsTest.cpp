@@ -106,8 +106,12 @@ TEST(Car_hit, TheAlarmBlinksNineTimesChirpsAndEndsAt3Point6Seconds) {
         EXPECT_TRUE(a.lit()) << blink;
         p.runTo(start + blink * 0.4 + 0.3);
         EXPECT_FALSE(a.lit()) << blink;
-        if (blink == 6) EXPECT_FALSE(a.chirp().isPlaying());
-        if (blink == 7) EXPECT_TRUE(a.chirp().isPlaying()) << "the chirp at 2.8 s";
+        if (blink == 6) {
+            EXPECT_FALSE(a.chirp().isPlaying());
+        }
+        if (blink == 7) {
+            EXPECT_TRUE(a.chirp().isPlaying()) << "the chirp at 2.8 s";
+        }
     }
     EXPECT_TRUE(a.siren().isPlaying());
     p.runTo(start + 3.65);
@@ -232,8 +236,9 @@ TEST(StreetProps, MissingWiringLeavesOutOnlyWhatIsMissing) {
         Alarm a{p};
         double start = a.setOff();
         p.runTo(start + 0.1);
-        if (SceneObject* lights = p.scene->find("Prop/Headlights"))
+        if (SceneObject* lights = p.scene->find("Prop/Headlights")) {
             EXPECT_TRUE(lights->getComponent<SpriteRenderer>()->visible) << label;
+        }
         p.runTo(start + 3.7);
         EXPECT_FALSE(a.car().alreadyAlarmed) << label;
     };
@@ -241,7 +246,9 @@ TEST(StreetProps, MissingWiringLeavesOutOnlyWhatIsMissing) {
         p.hit(9);
         p.engine.frames(20);
         EXPECT_FLOAT_EQ(p.prop().transform().localEulerAngles().z, -40) << label;
-        if (auto* source = p.prop().getComponent<AudioSource>()) EXPECT_FALSE(source->isPlaying()) << label;
+        if (auto* source = p.prop().getComponent<AudioSource>()) {
+            EXPECT_FALSE(source->isPlaying()) << label;
+        }
     };
     auto standsStill = [](Prop& p, const std::string& label) {
         for (int i = 0; i < 20; ++i) p.hit(9);

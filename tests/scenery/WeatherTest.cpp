@@ -88,7 +88,9 @@ TEST(Tornado, PushesTheBallAndTheFiguresSidewaysByTheirXTimesARandomFactorBelowT
             float k = c.x != 0 ? force.x / c.x : 0;
             ASSERT_NEAR(k, std::round(k), 0.02f) << c.tag << " at " << c.x;
             seen.insert(std::lround(k));
-            if (c.x == 0) ASSERT_EQ(force.x, 0) << c.tag;
+            if (c.x == 0) {
+                ASSERT_EQ(force.x, 0) << c.tag;
+            }
         }
         const std::string label = c.tag + " at x " + std::to_string(c.x);
         if (c.factors == 0 || c.x == 0) {

@@ -130,6 +130,9 @@ ClipPtr loadCopied(int fd, const std::string& folder, const std::string& name, c
     auto made = AudioClip::fromMapped(name, static_cast<int>(header.channels), mapping,
                                       static_cast<const int16_t*>(address), static_cast<size_t>(header.values));
     made->setGain(header.gain);
+    // Looking at the clip's first and last values brought their pages in (a whole large page of the file's
+    // cache at a time): they go again until they are heard.
+    ::madvise(address, bytes, MADV_DONTNEED);
     return made;
 }
 

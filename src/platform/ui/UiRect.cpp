@@ -32,8 +32,8 @@ float UiRect::frameUnit() const {
     return 1;
 }
 
-UiTurn UiTurn::about(Vec2 pivot, float degrees) const {
-    if (degrees == 0) return *this;
+UiTurn UiTurn::about(Vec2 pivot, float degrees, Vec2 scaled) const {
+    if (degrees == 0 && scaled == Vec2{1, 1}) return *this;
     // Counter-clockwise on a canvas whose y runs down. Quarter turns are exact, so a turned rectangle's edges
     // stay on whole pixels.
     float cs = 0, sn = 0;
@@ -46,8 +46,19 @@ UiTurn UiTurn::about(Vec2 pivot, float degrees) const {
         cs = std::cos(degrees * kDegToRad);
         sn = std::sin(degrees * kDegToRad);
     }
-    const Affine2 turn{cs, -sn, sn, cs, pivot.x - (cs * pivot.x + sn * pivot.y), pivot.y - (-sn * pivot.x + cs * pivot.y)};
-    return {map * turn, angle + degrees};
+    // Scaled first, then turned, about the pivot.
+    const float a = cs * scaled.x, b = -sn * scaled.x, c = sn * scaled.y, d = cs * scaled.y;
+    const Affine2 turn{a, b, c, d, pivot.x - (a * pivot.x + c * pivot.y), pivot.y - (b * pivot.x + d * pivot.y)};
+    return {map * turn, angle + degrees, {scale.x * scaled.x, scale.y * scaled.y}};
+}
+
+UiTurn UiTurn::withOwn(const UiRect& rect) const {
+    const Transform& t = rect.transform();
+    const float degrees = t.localEulerAngles().z;
+    const Vec2 scaled = t.localScale().xy();
+    if (degrees == 0 && scaled == Vec2{1, 1}) return *this;
+    const CanvasRect r = rect.canvasRect();
+    return about({r.x + r.width * rect.pivot.x, r.y + r.height * rect.pivot.y}, degrees, scaled);
 }
 
 Vec2 UiTurn::unmap(Vec2 seen) const {
@@ -65,15 +76,17 @@ UiTurn UiRect::seenTurn() const {
             outer = r->seenTurn();
             break;
         }
-    const float degrees = transform().localEulerAngles().z;
-    if (degrees == 0) return outer;
-    const CanvasRect r = canvasRect();
-    return outer.about({r.x + r.width * pivot.x, r.y + r.height * pivot.y}, degrees);
+    return outer.withOwn(*this);
 }
 
 Vec2 UiRect::seenCentre() const { return seenTurn().map.apply(canvasRect().centre()); }
 
-bool UiRect::seenContains(Vec2 canvas) const { return canvasRect().contains(toLayout(canvas)); }
+bool UiRect::seenContains(Vec2 canvas) const {
+    const UiTurn turn = seenTurn();
+    // Scaled to nothing, it shows nowhere.
+    if (turn.map.a * turn.map.d - turn.map.b * turn.map.c == 0) return false;
+    return canvasRect().contains(turn.unmap(canvas));
+}
 
 void stretchToParent(UiRect& rect) {
     rect.anchorMin = {0, 0};

@@ -4,10 +4,11 @@
 // anchor point in canvas units; `size` is the width and height when both anchors are the same point, or what is
 // added to the stretched anchors' span otherwise.
 //
-// A UI object turns about its pivot by its transform's z angle (degrees, counter-clockwise on screen), and its
-// children turn with it: the top player's texts at 180 degrees read the right way up from the top edge. The
-// rectangle itself stays laid out unturned (`canvasRect`); `seenTurn` maps it to where it shows, and presses
-// are tested against what shows.
+// A UI object turns about its pivot by its transform's z angle (degrees, counter-clockwise on screen) and is
+// scaled about it by its transform's x and y scale, and its children turn and scale with it: the top player's
+// texts at 180 degrees read the right way up from the top edge, a life icon swells as it goes. The rectangle
+// itself stays laid out as it is (`canvasRect`); `seenTurn` maps it to where it shows, and presses are tested
+// against what shows.
 
 #include "platform/core/Component.h"
 #include "platform/core/Types.h"
@@ -16,14 +17,20 @@
 
 namespace korvalo {
 
-// How a laid-out UI rectangle is turned on the canvas: `map` takes a canvas point of the layout to where it
-// shows; `angle` is the total turn, counter-clockwise on screen, in degrees.
+class UiRect;
+
+// How a laid-out UI rectangle is turned and scaled on the canvas: `map` takes a canvas point of the layout to
+// where it shows; `angle` is the total turn, counter-clockwise on screen, in degrees, and `scale` the product
+// of the scales.
 struct UiTurn {
     Affine2 map;
     float angle = 0;
-    bool turned() const { return angle != 0; }
-    // The turn by `degrees` about `pivot` (a canvas point of the layout), after this one's.
-    UiTurn about(Vec2 pivot, float degrees) const;
+    Vec2 scale{1, 1};
+    bool turned() const { return angle != 0 || scale != Vec2{1, 1}; }
+    // The turn by `degrees` and the scale about `pivot` (a canvas point of the layout), inside this one.
+    UiTurn about(Vec2 pivot, float degrees, Vec2 scaled = {1, 1}) const;
+    // This turn with the rectangle's own inside it (its transform's z angle and scale about its pivot).
+    UiTurn withOwn(const UiRect& rect) const;
     // Where a shown canvas point lies in the layout.
     Vec2 unmap(Vec2 seen) const;
 };

@@ -33,8 +33,12 @@ PixelRect UiBox::seenBounds(const PixelRect& r) const {
 void drawInBox(Renderer& renderer, const UiBox& box, TextureDraw draw, bool upsideDownTexture) {
     if (box.turned()) {
         draw.centre = box.seen(draw.centre);
+        draw.size = {draw.size.x * std::fabs(box.scale.x), draw.size.y * std::fabs(box.scale.y)};
         // An upside-down texture in a box turned half round shows the right way up drawn upright.
         if (!upsideDownTexture) draw.angle += box.angle;
+        // A negative scale mirrors: across x a flip, across y a flip and half a turn.
+        if ((box.scale.x < 0) != (box.scale.y < 0)) draw.flipX = !draw.flipX;
+        if (box.scale.y < 0) draw.angle += 180;
     }
     renderer.drawTexture(draw);
 }

@@ -42,8 +42,9 @@ struct UiBox {
     CanvasRect canvas;
     PixelRect pixels;
     float angle = 0;   // degrees counter-clockwise on screen
+    Vec2 scale{1, 1};  // the transforms' scales (a swelling icon)
     Affine2 toScreen;  // laid-out pixels to where they show
-    bool turned() const { return angle != 0; }
+    bool turned() const { return angle != 0 || scale != Vec2{1, 1}; }
     Vec2 seen(Vec2 pixel) const { return toScreen.apply(pixel); }
     // The bounds of a laid-out rectangle (pixels) as it shows.
     PixelRect seenBounds(const PixelRect& r) const;

@@ -146,7 +146,8 @@ void SceneDrawer::hideCoveredUi() {
                 break;
             }
         // Only a picture that shows upright or upside down covers its bounds exactly.
-        const bool square = it->box.angle == 0 || std::fabs(std::remainder(it->box.angle, 180.0f)) < 1e-3f;
+        const bool square = it->box.scale == Vec2{1, 1} &&
+                            (it->box.angle == 0 || std::fabs(std::remainder(it->box.angle, 180.0f)) < 1e-3f);
         if (it->hidden || it->clip || !square || typeid(*it->component) != typeid(UiImage)) continue;
         const auto& image = static_cast<const UiImage&>(*it->component);
         if (!image.visible || image.picture.empty() || image.fadeDown || !(image.color.a >= 1)) continue;
@@ -209,10 +210,7 @@ void SceneDrawer::collect(const SceneObject& object, const Pose& parent, int uiO
         uiOrder = std::max(uiOrder, rect->sortingOrder);
         if (rect->enabled()) drawRect = rect;
         // As UiRect::seenTurn composes it, carried down instead of walked up for every object.
-        if (const float degrees = object.transform().localEulerAngles().z; degrees != 0) {
-            const CanvasRect r = rect->canvasRect();
-            turn = turn.about({r.x + r.width * rect->pivot.x, r.y + r.height * rect->pivot.y}, degrees);
-        }
+        turn = turn.withOwn(*rect);
     }
     const DrawKinds& kinds = drawKinds();
     const int objectSequence = sequence_++;
@@ -247,6 +245,7 @@ UiBox SceneDrawer::boxOf(const UiRect& rect, const UiTurn& turn) const {
         const Affine2& m = turn.map;
         const Vec2 view{renderer_.viewport().x, renderer_.viewport().y};
         box.angle = turn.angle;
+        box.scale = turn.scale;
         box.toScreen = {m.a, m.b, m.c, m.d, view.x + k * m.tx - (m.a * view.x + m.c * view.y),
                         view.y + k * m.ty - (m.b * view.x + m.d * view.y)};
     }

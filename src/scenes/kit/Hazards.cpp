@@ -1,6 +1,7 @@
 #include "scenes/kit/Hazards.h"
 
 #include <array>
+#include <utility>
 
 #include "game/Progress.h"
 #include "platform/anim/Animation.h"
@@ -92,7 +93,8 @@ PropSpec palm(const char* name, float side) {
         animation.defaultClip = "sway";
         o.addComponent<TreeHit>();
     };
-    spec.besideTopGoal = true;
+    // On a two-ended pitch, in the top half where the bottom half has the triangles.
+    spec.twoEndedPosition = Vec2{side * 4.55f, 4.3f};
     return spec;
 }
 
@@ -117,7 +119,8 @@ PropSpec firTree() {
             BlendMode::Additive;
         o.addComponent<Yolka_Hit>();
     };
-    spec.besideTopGoal = true;
+    // On a two-ended pitch, in the top half across from the snowman, so that each player meets one of them.
+    spec.twoEndedPosition = Vec2{-3.3f, 4.3f};
     return spec;
 }
 
@@ -205,8 +208,10 @@ const std::vector<PropSpec>& levelHazards(int level) {
 
 std::vector<PropSpec> levelHazards(int level, bool twoEnded) {
     std::vector<PropSpec> out;
-    for (const PropSpec& spec : levelHazards(level))
-        if (!twoEnded || !spec.besideTopGoal) out.push_back(spec);
+    for (PropSpec spec : levelHazards(level)) {
+        if (twoEnded && spec.twoEndedPosition) spec.position = *spec.twoEndedPosition;
+        out.push_back(std::move(spec));
+    }
     return out;
 }
 

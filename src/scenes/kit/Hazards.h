@@ -5,6 +5,7 @@
 // thunderstorm over the ninjas and a tornado through the robots' arena.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,14 +32,14 @@ struct PropSpec {
     // The prop moves its zone itself (the tornado): it gets a body of its own, which finds the kinematic
     // figures as well as the ball.
     bool moving = false;
-    // It stands by the goal at the top of the single-player pitch, where a two-ended pitch has its second
-    // drain: a two-ended pitch leaves it out.
-    bool besideTopGoal = false;
+    // Where it stands on a two-ended pitch, when its own place is by the single-player pitch's top goal, where
+    // a two-ended pitch has its second drain and the ball never reaches it.
+    std::optional<Vec2> twoEndedPosition{};
 };
 
 // Every hazard prop of level `level` (0 to 5), in the order they are built.
 const std::vector<PropSpec>& levelHazards(int level);
-// Every hazard of the level that stands on a pitch of this kind.
+// Every hazard of the level placed for a pitch of this kind.
 std::vector<PropSpec> levelHazards(int level, bool twoEnded);
 // Builds one prop into the template, under the template's root.
 SceneObject& addProp(Template& props, const PropSpec& spec);

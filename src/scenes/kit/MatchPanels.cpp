@@ -211,7 +211,8 @@ void buildEndDialogue(Scene& scene, SceneObject& canvas, GameEnded_SP& end) {
     SceneObject& panel = dialogue(scene, canvas, "EndDialogue", {760, 1040}, boardSize);
     end.endGameDialogue = *panel.parent();
     // The title takes two lines in Russian.
-    addLabel(placed(scene, panel, "Title", {0, 40}, {660, 150}), LS::gameEndedBoard, 54, kLedAmber).bold = true;
+    end.titleText = addLabel(placed(scene, panel, "Title", {0, 40}, {660, 150}), LS::gameEndedBoard, 54, kLedAmber);
+    end.titleText->bold = true;
     end.endGMsg = addLabel(placed(scene, panel, "Message", {0, 200}, {680, 110}), "", 40, kPanelText);
     Ref<GameEnded_SP> buttons = end;
     // Shown only after a win that opened a level: straight on to it.

@@ -21,7 +21,6 @@ constexpr float kFootOnPicture = 0.07f;  // the foot, from the picture's end, as
 // Over the ball, so that the board reads while play runs under it.
 constexpr int kSignOrder = order::kBall + 1;
 
-constexpr Vec2 kCoachAt{-5.05f, 7.6f};
 constexpr float kCoachZoneRadius = 0.55f;
 
 }  // namespace
@@ -56,9 +55,9 @@ OffsideFlags buildOffsideFlags(Scene& scene) {
     return out;
 }
 
-SceneObject& buildCoach(Scene& scene) {
+SceneObject& buildCoach(Scene& scene, Vec2 at) {
     SceneObject& coach = scene.create("Coach");
-    coach.transform().setLocalPosition(kCoachAt);
+    coach.transform().setLocalPosition(at);
     auto& zone = coach.addComponent<CircleCollider>();
     zone.radius = kCoachZoneRadius;
     zone.isTrigger = true;

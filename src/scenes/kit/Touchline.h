@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Scene.h"
+#include "platform/core/Types.h"
 #include "platform/draw/SpriteRenderer.h"
 
 namespace korvalo::kit {
@@ -23,8 +24,12 @@ struct OffsideFlags {
 // the ball passing its foot; the offside board over the middle of the pitch carries their sounds.
 OffsideFlags buildOffsideFlags(Scene& scene);
 
-// The coach at the left touchline beside the goal: his head follows a low ball, and a ball that runs into him
-// along the wall is thrown back down, with a shout and a wave of his fist.
-SceneObject& buildCoach(Scene& scene);
+// Where the coach stands on the single-player pitch: the left touchline beside the goal. A two-ended pitch has
+// its second drain there and stands him further down the wall.
+inline constexpr Vec2 kCoachPlace{-5.05f, 7.6f};
+
+// The coach at the left touchline: his head follows a low ball, and a ball that runs into him along the wall
+// is thrown back down, with a shout and a wave of his fist.
+SceneObject& buildCoach(Scene& scene, Vec2 at = kCoachPlace);
 
 }  // namespace korvalo::kit
