@@ -174,7 +174,7 @@ void buildEndDialogue(Scene& scene, SceneObject& canvas, GameEnded_MP& end) {
     SceneObject& panel = kit::addPanel(scene, canvas, "EndDialogue", "dialogue.svg", {900, 670});
     SceneObject& card = *panel.find("Card");
     end.endGameDialogue = panel;
-    facingTop(cardLabel(scene, card, "TitleTop", {0, -250}, {760, 90}, LS::gameEndedBoard, 50, kit::kButtonFace));
+    facingTop(cardLabel(scene, card, "TitleTop", {0, -245}, {760, 130}, LS::gameEndedBoard, 46, kit::kButtonFace));
     Ref<GameEnded_MP> ended = end;
     auto restart = [&](const char* name, float y, const std::string& text, const char* id) {
         kit::LabelledButton b = kit::addTextButton(scene, card, name, {0, y}, {560, 150}, 40);
@@ -186,7 +186,8 @@ void buildEndDialogue(Scene& scene, SceneObject& canvas, GameEnded_MP& end) {
     };
     restart("Fast", -85, LS::replayMatch, "fast");
     restart("Levels", 85, LS::chooseLevel, "ls");
-    cardLabel(scene, card, "Title", {0, 250}, {760, 90}, LS::gameEndedBoard, 50, kit::kButtonFace);
+    // Two lines in Russian.
+    cardLabel(scene, card, "Title", {0, 245}, {760, 130}, LS::gameEndedBoard, 46, kit::kButtonFace);
 
     SceneObject& cup = scene.create("Cup", &canvas);
     end.cup = centreRect(cup, {0, GameEnded_MP::kCupDistance}, {300, 360});

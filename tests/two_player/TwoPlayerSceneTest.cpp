@@ -150,6 +150,19 @@ TEST(TwoPlayerScene, TwoFingersOnTwoQuartersDriveTwoFlippersAtOnceAndTheSecondPl
     EXPECT_EQ(lifted(), (std::array<bool, 4>{false, true, true, false}));
 }
 
+TEST(TwoPlayerScene, ThePreMatchMenuButtonOpensThePauseMenuAndBackReturnsToTheDialogue) {
+    TwoPlayerMatch match;
+    match.tap(kTwoPlayerMenuPath);
+    EXPECT_TRUE(match.shows("Canvas/PauseMenu"));
+    input().queueKey(Key::Back, true);
+    match.headless.frames(1);
+    input().queueKey(Key::Back, false);
+    match.headless.frames(1);
+    EXPECT_FALSE(match.shows("Canvas/PauseMenu"));
+    EXPECT_TRUE(match.shows("Canvas/HelloCanvas"));
+    EXPECT_FALSE(match.shows("Canvas/ContinueButton")) << "the match still waits for the confirm";
+}
+
 TEST(TwoPlayerScene, ThePreparationRendersEveryClipTheSceneCanPlay) {
     TwoPlayerMatch match;
     const std::vector<std::string> prepared = twoPlayerClips().all();
