@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The budgets of ARCHITECTURE.md section 8 in one run: each figure of the game beside its peer (the bare SDL2
 # program on the same driver and the same renderer: offscreen, software, no framebuffer acceleration), its budget
-# and the ratio. Start-up figures are medians over RUNS runs (default 15; frames are paced, so 10 ms steps);
+# and the ratio. Start-up figures are medians over RUNS runs (default 15), each timed from a monotonic stamp
+# taken just before the program is run to its first presented frame (to the millisecond; frames are paced);
 # a first run starts with an empty clip cache, a warm run with the cache the runs before it filled.
 # FRAMES=0 skips the frame-cost benchmarks (build/korvalo_bench).
 set -euo pipefail
@@ -16,7 +17,11 @@ export XDG_CACHE_HOME="$work/cache"
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 first_frame() { grep -o "${1:-}first frame presented [0-9]*" | head -1 | awk '{print $NF}'; }
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
-game() { rm -f "$work/s.json"; "$build/korvalo2" --settings "$work/s.json" "$@" 2>&1; }
+# Runs a program with the monotonic clock read just before the exec, for its start-up clock.
+stamped() { python3 -c 'import os, sys, time
+os.environ["KORVALO_EXEC_MONOTONIC_NS"] = str(time.clock_gettime_ns(time.CLOCK_MONOTONIC))
+os.execv(sys.argv[1], sys.argv[1:])' "$@"; }
+game() { rm -f "$work/s.json"; stamped "$build/korvalo2" --settings "$work/s.json" "$@" 2>&1; }
 
 menu=(); match_cold=(); match_warm=(); switch_warm=(); bare=(); cold_renders=0; warm_renders=0
 load_started() { grep -o "${1:-}background load started [0-9]*" | head -1 | awk '{print $NF}'; }
@@ -33,7 +38,7 @@ for ((i = 0; i < runs; i++)); do
   # From the end of the start button's animation, when the match begins to load, to its first frame.
   switch_warm+=($(( $(first_frame "scene 2: " <<<"$out") - $(load_started "scene 2: " <<<"$out") )))
   warm_renders=$(grep -c "Audio: rendered" <<<"$out" || true)
-  bare+=("$("$build/korvalo_bare_window" 2>&1 | first_frame)")
+  bare+=("$(stamped "$build/korvalo_bare_window" 2>&1 | first_frame)")
 done
 m=$(printf '%s\n' "${menu[@]}" | median)
 mc=$(printf '%s\n' "${match_cold[@]}" | median)

@@ -49,6 +49,17 @@ unsigned long long statField(int wanted) {
 }  // namespace
 
 long millisecondsSinceStart() {
+    // A launcher that read CLOCK_MONOTONIC just before it ran the game (bench/startup.sh) gives the exact
+    // start, in nanoseconds, in KORVALO_EXEC_MONOTONIC_NS; the kernel's record counts in 10 ms steps.
+    if (const char* stamp = std::getenv("KORVALO_EXEC_MONOTONIC_NS"); stamp && *stamp) {
+        char* end = nullptr;
+        const long long execNs = std::strtoll(stamp, &end, 10);
+        timespec now{};
+        if (*end == '\0' && execNs > 0 && clock_gettime(CLOCK_MONOTONIC, &now) == 0) {
+            const long long nowNs = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+            if (nowNs >= execNs) return static_cast<long>((nowNs - execNs) / 1000000);
+        }
+    }
     if (gFirstCode == 0 || gStat[0] == '\0') return -1;
     const unsigned long long startTicks = statField(22);  // the process's start, in clock ticks after boot
     const unsigned long long childFaults = statField(11);  // page faults of children it waited for

@@ -6,7 +6,8 @@
 
 namespace korvalo {
 
-// Milliseconds since the process started; -1 when /proc cannot tell.
+// Milliseconds since the process started; -1 when /proc cannot tell. When KORVALO_EXEC_MONOTONIC_NS holds the
+// CLOCK_MONOTONIC nanoseconds read just before the program was run, to the millisecond from that stamp.
 long millisecondsSinceStart();
 
 }  // namespace korvalo
