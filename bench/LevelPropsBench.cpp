@@ -1,4 +1,4 @@
-// Every level's props at their busiest: the single-player match drawn at 1080 x 1920 on the software renderer
+// Every level's props at their busiest in both match scenes: drawn at 1080 x 1920 on the software renderer
 // (SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise), the tornado held crossing the middle of the
 // pitch, the storm's tint on, the lights and the bonfire running; and the headless frame of each level with
 // its props, logic and physics only. Each frame is timed on its own: the counters give the median, the 95th
@@ -20,6 +20,8 @@
 #include "platform/core/Log.h"
 #include "scenery/Tornado.h"
 #include "scenes/SinglePlayerScene.h"
+#include "scenes/TwoPlayerScene.h"
+#include "two_player/MP_Script.h"
 
 namespace korvalo {
 namespace {
@@ -48,31 +50,36 @@ void timeFrames(benchmark::State& state) {
     state.counters["worst_ms"] = ms.back();
 }
 
-// The single-player match on `level`: with the bot serving and playing, or held at its pre-match dialogue.
-void openLevelMatch(int level, bool dialogue) {
+// The match on `level`, the two-player one when `twoPlayer`: with the bot confirming, serving and playing, or
+// held at its pre-match dialogue.
+void openLevelMatch(int level, bool twoPlayer, bool dialogue) {
     setLogToStderr(false);
     settingsStore().open("/tmp/korvalo-bench-props-settings.json");
     settingsStore().deleteAll();
     settingsStore().setInt("openLevels", 6);
     settingsStore().setInt("currentLevel", level);
+    settingsStore().setInt("levelID", level);
     engine().reset();
     installBenchInput();
     SP_Script::ball = nullptr;
-    engine().registerScene(kPropsBenchScene, {"SinglePlayer", [dialogue](Scene& s) {
-                                                  buildSinglePlayerScene(s);
+    MP_Script::ball = nullptr;
+    void (*build)(Scene&) = twoPlayer ? buildTwoPlayerScene : buildSinglePlayerScene;
+    engine().registerScene(kPropsBenchScene, {twoPlayer ? "TwoPlayer" : "SinglePlayer", [build, dialogue](Scene& s) {
+                                                  build(s);
                                                   if (!dialogue) s.create("Autoplay").addComponent<AutoplayBot>().continueDelay = 1;
                                               }, {}});
     engine().loadSceneNow(kPropsBenchScene);
 }
 
 // range(0): the level, 0 to 5. range(1): 1 holds the pre-match dialogue open over the pitch, 0 plays on.
+// range(2): 1 the two-player match, 0 the single-player one.
 void BM_DrawLevelProps(benchmark::State& state) {
     std::unique_ptr<Window> window = openBenchWindow(false);
     if (!window) {
         state.SkipWithError("no window");
         return;
     }
-    openLevelMatch(static_cast<int>(state.range(0)), state.range(1) == 1);
+    openLevelMatch(static_cast<int>(state.range(0)), state.range(2) == 1, state.range(1) == 1);
     PictureCache pictures;
     Renderer& renderer = window->renderer();
     SceneDrawer drawer(renderer, pictures);
@@ -87,21 +94,26 @@ void BM_DrawLevelProps(benchmark::State& state) {
     settingsStore().deleteAll();
 }
 BENCHMARK(BM_DrawLevelProps)
-    ->ArgNames({"level", "dialogue"})
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->ArgNames({"level", "dialogue", "two_player"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}, {0, 1}})
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
 
-// range(0): the level. The headless match with the bot playing: logic, physics and the props' behaviour.
+// range(0): the level; range(1): 1 the two-player match. The headless match with the bot playing: logic,
+// physics and the props' behaviour.
 void BM_HeadlessLevelProps(benchmark::State& state) {
-    openLevelMatch(static_cast<int>(state.range(0)), false);
+    openLevelMatch(static_cast<int>(state.range(0)), state.range(1) == 1, false);
     for (int i = 0; i < 120; ++i) engine().runFrame(1.0 / 60);
     timeFrames(state);
     engine().hooks() = {};
     engine().reset();
     settingsStore().deleteAll();
 }
-BENCHMARK(BM_HeadlessLevelProps)->ArgName("level")->DenseRange(0, 5)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessLevelProps)
+    ->ArgNames({"level", "two_player"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->Iterations(6000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvalo

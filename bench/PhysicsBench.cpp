@@ -1,14 +1,30 @@
 // Cost of one physics step (1/120 s) of a pinball-like match world: an enclosure, two flippers on motors, a
 // bullet ball in play, computer figures (kinematic and dynamic) with kick zones, and trigger zones.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <sys/time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
 #include "platform/physics/PhysicsWorld.h"
 
 using namespace korvalo;
+
+namespace {
+std::atomic<long> wallClockReads{0};
+}
+
+// Counts the wall-clock reads of this program: Box2D's step timer is the one caller that reads this clock
+// inside a step, and the game's do-nothing timer is meant to leave it unread.
+extern "C" int gettimeofday(struct timeval* tv, void* tz) noexcept {
+    using Real = int (*)(struct timeval*, void*);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "gettimeofday"));
+    wallClockReads.fetch_add(1, std::memory_order_relaxed);
+    return real(tv, tz);
+}
 
 namespace {
 
@@ -137,11 +153,15 @@ void BM_PhysicsStepMatchWorld50Bodies(benchmark::State& state) {
     for (int i = 0; i < 600; ++i) match.step();  // past the start-up
     double speeds = 0;
     int events = 0;
+    const long readsBefore = wallClockReads.load();
     for (auto _ : state) {
         match.step();
         speeds += match.world.velocity(match.ball).length();
         events += static_cast<int>(match.world.triggerEnters().size() + match.world.collisionBegins().size());
     }
+    const long clockReads = wallClockReads.load() - readsBefore;
+    if (clockReads > 0) state.SkipWithError("the physics step reads the wall clock (Box2D's own timer is linked)");
+    state.counters["clockReads"] = static_cast<double>(clockReads);
     // Shows that the world is alive: the ball's mean speed and the enter and collision events a step.
     state.counters["bodies"] = match.world.bodyCount();
     state.counters["ballSpeed"] = speeds / static_cast<double>(state.iterations());

@@ -16,6 +16,7 @@
 #include "MatchSprites.h"
 #include "app/AutoplayBot.h"
 #include "menus/DEBUG_TOOLS.h"
+#include "menus/Meditate.h"
 #include "menus/PauseMenuScript.h"
 #include "platform/app/SettingsStore.h"
 #include "platform/backend/headless/HeadlessWindow.h"
@@ -29,8 +30,9 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
 #include "platform/view/SceneDrawer.h"
-#include "scenes/MainMenuScene.h"
+#include "scenery/MM_Move.h"
 #include "scenery/Tornado.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/SinglePlayerScene.h"
 #include "scenes/TwoPlayerScene.h"
 
@@ -385,6 +387,51 @@ void BM_DrawMainMenu(benchmark::State& state) {
     settingsStore().deleteAll();
 }
 BENCHMARK(BM_DrawMainMenu)->ArgNames({"spinning"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The main menu's rolling backdrop drawn at 1080 x 1920 on the software renderer, its logic running: the ball
+// spinning, the textures scrolling, the floodlights sliding and the trees drifting. range(0): 0 the plain menu
+// over it, 1 the hidden-menu mode (the backdrop alone, as a player leaves it for hours), 2 the hidden-menu
+// mode after six hours of game time run headless first (1.3 million frames, not drawn), which must cost and
+// look the same as the first minute. Reports the 95th percentile of the drawn frames.
+void BM_DrawMainMenuBackdrop(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    settingsStore().open("/tmp/korvalo-bench-backdrop-settings.json");
+    settingsStore().deleteAll();
+    settingsStore().setString("OptionsToggle", "OFF");
+    auto window = openBenchWindow(false);
+    if (!window) {
+        state.SkipWithError("no window");
+        return;
+    }
+    engine().reset();
+    installBenchInput();
+    engine().registerScene(kBenchScene, {"bench", buildMainMenuScene, {}});
+    engine().loadSceneNow(kBenchScene);
+    engine().runFrame(1.0 / 60);
+    if (mode > 0) engine().scene()->findObjectOfType<Meditate>()->Hide_MM();
+    if (mode == 2)
+        for (int frame = 0; frame < 6 * 3600 * 60; ++frame) engine().runFrame(1.0 / 60);
+    PictureCache pictures;
+    Renderer& renderer = window->renderer();
+    SceneDrawer drawer(renderer, pictures);
+    const Camera camera;
+    engine().hooks().draw = [&](float interpolation) {
+        renderer.beginFrame(Color{0, 0, 0, 1});
+        drawer.draw(*engine().scene(), camera, interpolation);
+    };
+    engine().hooks().present = [&] { renderer.present(); };
+    for (int i = 0; i < 10; ++i) engine().runFrame(1.0 / 60);
+    {
+        FrameTimes times(state);
+        for (auto _ : state) times.run([] { engine().runFrame(1.0 / 60); });
+    }
+    state.counters["trees"] = static_cast<double>(engine().scene()->findObjectsOfType<MM_Move>().size());
+    state.SetLabel(std::string(renderer.name()) + ", " + std::to_string(renderer.drawCount()) + " quads");
+    engine().hooks() = {};
+    engine().reset();
+    settingsStore().deleteAll();
+}
+BENCHMARK(BM_DrawMainMenuBackdrop)->ArgNames({"hidden"})->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // Each level's busiest frame at 1080 x 1920 in software: the match with its hazards, the bot serving and
 // playing, the tornado held over the middle of the pitch, effects on. range(0) the level (0 to 5), range(1) 1

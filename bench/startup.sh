@@ -49,6 +49,17 @@ row "start to the match via the menu, warm (ms)" "$mw" "$b" "$(ratio "$mw" "$b")
 row "start to the match via the menu, first run" "$mc" "$b" "$(ratio "$mc" "$b")" "less ~1.3 s in the menu"
 row "menu's start (its load) to the match, warm (ms)" "$sw" "-" "-" "under 100 ms"
 row "sounds rendered: first run / second start" "$cold_renders / $warm_renders" "-" "-" "0 on a second start"
+# The main menu's "2  PLAYERS" with the two-player mode open, from the end of its start animation to the
+# two-player match's first frame, warm (the cache filled by the runs above).
+printf 'set-setting int openLevels 6\nscene 1\nwait 30\nkey back\nwait 30\nclick-text "2  PLAYERS"\nwait 60\nquit\n' \
+  >"$work/two-player.script"
+two=()
+for ((i = 0; i < runs; i++)); do
+  out=$(game --script "$work/two-player.script")
+  two+=($(( $(first_frame "scene 3: " <<<"$out") - $(load_started "scene 3: " <<<"$out") )))
+done
+tw=$(printf '%s\n' "${two[@]}" | median)
+row "menu's 2 PLAYERS (its load) to the match (ms)" "$tw" "-" "-" "under 100 ms"
 if [[ -x /usr/bin/time ]]; then
   # To an interactive match: the bot passes the menu and the match has run for a second.
   game --autoplay --frames 150 >/dev/null  # fills the cache
@@ -62,7 +73,7 @@ if [[ -x /usr/bin/time ]]; then
 fi
 if [[ "${FRAMES:-1}" != 0 && -x "$build/korvalo_bench" ]]; then
   "$build/korvalo_bench" --benchmark_format=json \
-    --benchmark_filter='BM_MatchFrame$|BM_BusySceneFrame|BM_AutoplaySimulationSpeed|BM_DrawSinglePlayerMatch|BM_DrawMainMenu' \
+    --benchmark_filter='BM_MatchFrame$|BM_TwoPlayerFrame|BM_BusySceneFrame|BM_AutoplaySimulationSpeed|BM_DrawSinglePlayerMatch|BM_DrawTwoPlayerMatch|BM_DrawMainMenu' \
     2>/dev/null >"$work/bench.json"
   python3 - "$work/bench.json" <<'EOF'
 import json, sys
@@ -71,6 +82,9 @@ figures = {"BM_MatchFrame": ("match frame, logic and physics (ms)", 0.01),
            "BM_BusySceneFrame": ("200 objects, 50 bodies, logic and physics (ms)", 0.01),
            "BM_DrawSinglePlayerMatch/dialogue:0": ("drawn match frame, 1080 x 1920 software (ms)", 4.0),
            "BM_DrawSinglePlayerMatch/dialogue:1": ("drawn pre-match dialogue, software (ms)", 4.0),
+           "BM_TwoPlayerFrame": ("two-player frame, logic and physics (ms)", 0.01),
+           "BM_DrawTwoPlayerMatch/dialogue:0": ("drawn two-player frame, software (ms)", 4.0),
+           "BM_DrawTwoPlayerMatch/dialogue:1": ("drawn two-player dialogue, dummy falling (ms)", 4.0),
            "BM_DrawMainMenu/spinning:0": ("drawn menu frame, options open, software (ms)", 4.0),
            "BM_DrawMainMenu/spinning:1": ("drawn menu frame, yin-yang spinning (ms)", 4.0),
            "BM_AutoplaySimulationSpeed": ("headless simulation (x real time)", None)}

@@ -53,3 +53,22 @@ if ! awk -v s="${played:-0}" 'BEGIN { exit !(s >= 300) }'; then
   exit 1
 fi
 echo "sanitised bot match: $summary; no report"
+
+# The same bot plays both ends of the two-player match, which a script opens, for as many frames.
+log="$dir/autoplay-two-player.err"
+rm -f "$dir"/autoplay-two-player-settings.json*
+printf 'scene 3\nwait 21600\ndump\n' >"$dir/two-player.script"
+status=0
+dump=$("$dir/korvalo2" --headless --autoplay --settings "$dir/autoplay-two-player-settings.json" \
+  --script "$dir/two-player.script" 2>"$log") || status=$?
+if [[ $status -ne 0 ]] || grep -qE "Sanitizer|runtime error:" "$log"; then
+  echo "sanitised two-player bot match failed (exit code $status):" >&2
+  cat "$log" >&2
+  exit 1
+fi
+played=$(grep -o '"gameTime":[0-9.]*' <<<"$dump" | cut -d: -f2)
+if ! awk -v s="${played:-0}" 'BEGIN { exit !(s >= 300) }'; then
+  echo "sanitised two-player bot match played only ${played:-no} seconds of game time" >&2
+  exit 1
+fi
+echo "sanitised two-player bot match: ${played} s of game time; no report"

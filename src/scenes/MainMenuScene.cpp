@@ -10,7 +10,13 @@
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Template.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "scenery/Generator.h"
+#include "scenery/MM_Anim.h"
+#include "scenery/MM_Ball.h"
+#include "scenery/MM_Move.h"
+#include "scenery/MM_OffsetAnim.h"
 #include "scenes/kit/Builders.h"
 #include "scenes/kit/MenuPanels.h"
 
@@ -56,6 +62,105 @@ AnimationClip startClip() {
     return clip;
 }
 
+// The backdrop's layers, back to front: the sky, the trees beyond the stadium, the floodlights, the stand and the
+// lawn, the ball's shadow and the ball. All of them under the yin-yang and the canvas.
+constexpr int kSkyOrder = -10;
+constexpr int kTreeOrder = -9;
+constexpr int kFloodlightOrder = -8;
+constexpr int kStandOrder = -7;
+constexpr int kBallShadowOrder = -6;
+constexpr int kBallOrder = -5;
+
+// The ball rolls along the lawn without slipping: 170 degrees a second on a radius of 0.58 is 1.72 units a
+// second at its rim, and the lawn passes under it as fast. What lies further back passes more slowly.
+constexpr float kBallRadius = 0.58f;
+constexpr float kLawnSpeed = 170.0f / 360.0f * 2 * 3.14159265f * kBallRadius;
+constexpr float kStandSpeed = 0.6f;
+constexpr float kFloodlightSpacing = 6.5f;
+
+// A strip of the world that scrolls its texture: `repeat` world units of the picture, `worldSpeed` units a
+// second to the left.
+void addScrollingStrip(Scene& scene, const std::string& name, const std::string& picture, Vec2 centre, Vec2 size,
+                       float repeat, float worldSpeed, float startOffset, bool flip) {
+    SceneObject& o = scene.create(name);
+    o.transform().setLocalPosition(centre);
+    kit::addSprite(o, picture, size, kStandOrder);
+    auto& scroll = o.addComponent<MM_OffsetAnim>();
+    scroll.texture = picture;
+    scroll.tileX = size.x / repeat;
+    scroll.flip = flip;
+    // A mirrored texture runs the other way as its offset grows.
+    scroll.speed = (flip ? -worldSpeed : worldSpeed) / repeat;
+    scroll.startOffset = startOffset;
+}
+
+// The look of a ball rolling along past a stadium at night: it spins and bobs on the right of the lawn while
+// the stand's crowd, the floodlights, the trees beyond and the lawn's mown stripes pass by to the left.
+void buildRollingBackdrop(Scene& scene) {
+    // Only the backdrop's upper part shows, down to the stand's boards: the lawn covers the rest, and a third
+    // of a screen less to copy is worth a sixth of the frame on a software renderer.
+    constexpr float kSkyBottom = -3.4f;
+    SceneObject& sky = scene.create("Backdrop");
+    sky.transform().setLocalPosition({0, (10 + kSkyBottom) / 2});
+    SpriteRenderer& skySprite = kit::addSprite(sky, "menu_backdrop.svg", {11.25f, 10 - kSkyBottom}, kSkyOrder);
+    skySprite.material.mainTextureScale = {1, (10 - kSkyBottom) / 20};
+    skySprite.material.mainTextureOffset = {0, 1 - skySprite.material.mainTextureScale.y};
+
+    // Trees beyond the stand drift slowly (the far world); their feet hide behind it. The spawner stands past
+    // the right edge; a row of trees already under way fills the screen from the first frame.
+    constexpr float kTreeFootY = -2.1f;
+    SceneObject& treeLine = scene.create("TreeLine");
+    treeLine.transform().setLocalPosition({0, kTreeFootY});
+    TemplateRef tree = makeTemplate("MenuTree");
+    SpriteRenderer& treeSprite = kit::addSprite(tree->root(), "menu_tree_1.svg", {2.2f, 3.2f}, kTreeOrder);
+    treeSprite.pivot = {0.5f, 0};
+    tree->root().addComponent<MM_Move>().treeSprites = {"menu_tree_1.svg", "menu_tree_2.svg"};
+    constexpr float kSpawnX = 7.5f;
+    constexpr float kTreeGap = 2.85f;  // what a tree drifts in the spawner's 15 seconds
+    for (int i = 5; i >= 1; --i)
+        scene.instantiate(*tree, {kSpawnX - kTreeGap * static_cast<float>(i), kTreeFootY}, 0, &treeLine);
+    SceneObject& spawner = scene.create("TreeSpawner", &treeLine);
+    spawner.transform().setLocalPosition({kSpawnX, 0});
+    spawner.addComponent<Generator>().treeTemplate = tree;
+
+    // The floodlight towers stand every 6.5 units; the row slides one gap and starts over, which looks the
+    // same, so it passes for ever.
+    SceneObject& floodlights = scene.create("Floodlights");
+    auto& slide = floodlights.addComponent<MM_Anim>();
+    slide.speed = kStandSpeed;
+    slide.posX = -kFloodlightSpacing;
+    for (int i = -1; i <= 2; ++i) {
+        SceneObject& tower = scene.create("Tower", &floodlights);
+        tower.transform().setLocalPosition({kFloodlightSpacing * static_cast<float>(i), 2.8f});
+        kit::addSprite(tower, "menu_floodlight_mast.svg", {0.3f, 9.6f}, kFloodlightOrder);
+        SceneObject& lamps = scene.create("Lamps", &tower);
+        lamps.transform().setLocalPosition({0, 5});
+        kit::addSprite(lamps, "menu_floodlight.svg", {1.6f, 1}, kFloodlightOrder);
+    }
+
+    // Two tiers of the crowd from one picture, the upper one mirrored and shifted so that they differ.
+    addScrollingStrip(scene, "CrowdUpper", "menu_stand.svg", {0, -1.85f}, {11.25f, 0.7f}, 3.75f, kStandSpeed,
+                      0.4f, true);
+    addScrollingStrip(scene, "CrowdLower", "menu_stand.svg", {0, -2.55f}, {11.25f, 0.7f}, 3.75f, kStandSpeed, 0,
+                      false);
+    addScrollingStrip(scene, "Lawn", "menu_lawn.svg", {0, -6.69f}, {11.25f, 6.7f}, 2.8125f, kLawnSpeed, 0, false);
+    SceneObject& touchline = scene.create("Touchline");
+    touchline.transform().setLocalPosition({0, -3.72f});
+    kit::addSprite(touchline, "menu_touchline.svg", {11.25f, 0.08f}, kStandOrder);
+
+    // Right of the tips and above the button that brings a hidden menu back. The ball bobs between local
+    // heights -4.3 and -4.55 below its stand; its shadow stays on the lawn.
+    SceneObject& ballStand = scene.create("MenuBallStand");
+    ballStand.transform().setLocalPosition({4.6f, -1.9f});
+    SceneObject& shadow = scene.create("BallShadow", &ballStand);
+    shadow.transform().setLocalPosition({0, -4.55f - kBallRadius});
+    kit::addSprite(shadow, "menu_ball_shadow.svg", {1.4f, 0.3f}, kBallShadowOrder);
+    SceneObject& ball = scene.create("MenuBall", &ballStand);
+    ball.transform().setLocalPosition({0, -4.42f});
+    kit::addSprite(ball, "ball_level1.svg", {2 * kBallRadius, 2 * kBallRadius}, kBallOrder);
+    ball.addComponent<MM_Ball>();
+}
+
 }  // namespace
 
 void buildMainMenuScene(Scene& scene) {
@@ -63,7 +168,7 @@ void buildMainMenuScene(Scene& scene) {
     camera.tag = "MainCamera";
     AudioSource& music = kit::addSound(camera, kMenuMusic, true);
     music.playOnStart = true;
-    kit::addSprite(scene.create("Backdrop"), "menu_backdrop.svg", {11.25f, 20}, -10);
+    buildRollingBackdrop(scene);
     Ref<AudioSource> clickSound = kit::addSound(scene.create("ClickSound"), kClickSound);
 
     SceneObject& canvas = scene.create("Canvas");

@@ -21,6 +21,7 @@
 #include "scenes/kit/MenuPanels.h"
 #include "scenes/kit/PausePanels.h"
 #include "scenes/kit/Prefabs.h"
+#include "scenes/kit/Touchline.h"
 #include "two_player/GameEnded_MP.h"
 #include "two_player/GoalTrigger_MP.h"
 #include "two_player/HelloScript_MP.h"
@@ -41,6 +42,10 @@ const std::string kKickOffWhistle = "whistle";
 const std::string kMpTurboSound = "turbo";
 const std::vector<std::string> kGoalCheers{"cheer1", "cheer2", "cheer3"};  // two ordinary, then the tie-breaker
 const std::vector<std::string> kDummySounds{"dummy_fall1", "dummy_fall2", "dummy_up"};
+
+// The coach stands by the halfway line, where he watches either player's ball: just below it, clear of the
+// backyard's parked car above it and of the spawn point below.
+constexpr Vec2 kTwoPlayerCoachAt{-5.05f, -1.7f};
 
 // The dummies stand in the middle of each half, across the ball's way between the spawn points and the goal.
 constexpr float kDummyY = 3.6f;
@@ -169,7 +174,7 @@ void buildEndDialogue(Scene& scene, SceneObject& canvas, GameEnded_MP& end) {
     SceneObject& panel = kit::addPanel(scene, canvas, "EndDialogue", "dialogue.svg", {900, 670});
     SceneObject& card = *panel.find("Card");
     end.endGameDialogue = panel;
-    facingTop(cardLabel(scene, card, "TitleTop", {0, -250}, {760, 90}, LS::gameEndedBoard, 50, kit::kButtonFace));
+    facingTop(cardLabel(scene, card, "TitleTop", {0, -245}, {760, 130}, LS::gameEndedBoard, 46, kit::kButtonFace));
     Ref<GameEnded_MP> ended = end;
     auto restart = [&](const char* name, float y, const std::string& text, const char* id) {
         kit::LabelledButton b = kit::addTextButton(scene, card, name, {0, y}, {560, 150}, 40);
@@ -181,7 +186,8 @@ void buildEndDialogue(Scene& scene, SceneObject& canvas, GameEnded_MP& end) {
     };
     restart("Fast", -85, LS::replayMatch, "fast");
     restart("Levels", 85, LS::chooseLevel, "ls");
-    cardLabel(scene, card, "Title", {0, 250}, {760, 90}, LS::gameEndedBoard, 50, kit::kButtonFace);
+    // Two lines in Russian.
+    cardLabel(scene, card, "Title", {0, 245}, {760, 130}, LS::gameEndedBoard, 46, kit::kButtonFace);
 
     SceneObject& cup = scene.create("Cup", &canvas);
     end.cup = centreRect(cup, {0, GameEnded_MP::kCupDistance}, {300, 360});
@@ -309,6 +315,7 @@ void buildTwoPlayerScene(Scene& scene) {
 
     const Dummy lower = buildDummy(scene, false);
     const Dummy upper = buildDummy(scene, true);
+    kit::buildCoach(scene, kTwoPlayerCoachAt);
 
     // The pre-match dialogue's set-up: the level rows, the props, the music and the ambient loop, which wait
     // for the confirm.
@@ -404,7 +411,8 @@ kit::SceneClips twoPlayerClips() {
     clips.first = kMpFlipperSounds;
     clips.first.push_back(kKickOffWhistle);
     clips.later = {kMpTurboSound, kFinalWhistleSound};
-    for (const auto* list : {&kGoalCheers, &kDummySounds}) clips.later.insert(clips.later.end(), list->begin(), list->end());
+    for (const auto* list : {&kGoalCheers, &kDummySounds, &kit::kCoachVoices})
+        clips.later.insert(clips.later.end(), list->begin(), list->end());
     // Every level's music and ambience: the pre-match dialogue dresses the scene for any of them.
     for (const LevelLook& look : levelLooks()) {
         clips.later.emplace_back(look.music);

@@ -3,8 +3,10 @@
 #include "match/BallTurbo.h"
 #include "menus/PauseMenuScript.h"
 #include "opponents/PlayerMoveScript.h"
+#include "opponents/TrainerLookAt.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "scenery/SnowMan_Hit.h"
 #include "two_player/HelloScript_MP.h"
 
 namespace korvalo {
@@ -76,6 +78,9 @@ void MP_Script::spawnBall() {
     if (auto* glow = made.getComponent<ParticleEmitter>())
         glow->texture = HelloScript_MP::currentBallGlowTexture;
     PlayerMoveScript::ball = ball;
+    // The coach and the New Year's snowman watch the ball in play.
+    TrainerLookAt::ballTargetTrainer = made;
+    SnowMan_Hit::ballTargetSnowman = made;
     ballGlowParticle = made.getComponentInChildren<ParticleEmitter>();
     startRoutine(SpawnLight(posID));
     setAllVisible(bottomLights, false);

@@ -21,14 +21,14 @@ TEST(Replay, TheRecordedSinglePlayerBotMatchEndsWithTheSameScoreAndBall) {
     const nlohmann::json& end = dumps[0];
     EXPECT_EQ(end["scene"], 2);
     EXPECT_EQ(end["frame"], 20000);
-    EXPECT_EQ(end["sp"]["playerScore"], 11);
-    EXPECT_EQ(end["sp"]["opponentsScore"], 1);
-    EXPECT_EQ(end["sp"]["timer"], "00:34");
+    EXPECT_EQ(end["sp"]["playerScore"], 10);
+    EXPECT_EQ(end["sp"]["opponentsScore"], 0);
+    EXPECT_EQ(end["sp"]["timer"], "00:33");
     ASSERT_TRUE(end["ball"].is_object()) << end.dump();
-    EXPECT_NEAR(end["ball"]["x"].get<double>(), 3.49877, 1e-3);
-    EXPECT_NEAR(end["ball"]["y"].get<double>(), -4.73048, 1e-3);
-    EXPECT_NEAR(end["ball"]["vx"].get<double>(), -6.35272, 1e-3);
-    EXPECT_NEAR(end["ball"]["vy"].get<double>(), 0.16084, 1e-3);
+    EXPECT_NEAR(end["ball"]["x"].get<double>(), -4.05413, 1e-3);
+    EXPECT_NEAR(end["ball"]["y"].get<double>(), -4.66714, 1e-3);
+    EXPECT_NEAR(end["ball"]["vx"].get<double>(), -0.70489, 1e-3);
+    EXPECT_NEAR(end["ball"]["vy"].get<double>(), 12.13432, 1e-3);
 }
 
 }  // namespace

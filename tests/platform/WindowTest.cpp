@@ -294,6 +294,28 @@ TEST_F(OffscreenWindow, TiledMaterialWrapsWithOffsetAndScale) {
     expectNear(rgbAt(turned, {at.x, at.y - width * 0.4f}), kRed, 2, "turned: near the right edge");
 }
 
+TEST_F(OffscreenWindow, TiledRepeatsJoinWithoutASeamAtAnyOffsetAndPlace) {
+    open(540, 960);
+    const TextureId tex = renderer().upload(stripes(32, 16, {kRed}));
+    // A scrolling lawn: five repeats across a quad on a fractional pixel, its offset moving in small steps,
+    // mirrored or not. Every pixel column inside the quad shows the texture, none the grey below.
+    for (const float scale : {5.0f, -5.0f}) {
+        for (int step = 0; step < 24; ++step) {
+            const Vec2 at{270.3f + 0.37f * static_cast<float>(step), 480.6f};
+            const float width = 401.7f;
+            const Image shot = frame([&](Renderer& r) {
+                r.drawTiled(tiled(tex, at, {width, 60.5f}, {0.013f * static_cast<float>(step), 0}, {scale, 1}));
+            });
+            const int from = static_cast<int>(std::ceil(at.x - width / 2)), to = static_cast<int>(at.x + width / 2);
+            for (int x = from; x < to; ++x) {
+                if (rgbAt(shot, {static_cast<float>(x) + 0.5f, at.y}) == kRed) continue;
+                ADD_FAILURE() << "a seam at column " << x << ", scale " << scale << ", step " << step;
+                break;
+            }
+        }
+    }
+}
+
 TEST_F(OffscreenWindow, FilledRectanglesBlendAndStaleTexturesDrawNothing) {
     open(540, 960);
     TextureId tex = renderer().upload(stripes(8, 8, {kRed}));

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "match/MatchScene.h"
+#include "opponents/TrainerLookAt.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Assets.h"
+#include "platform/draw/ParticleEmitter.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/physics/Physics.h"
 #include "scenery/Car_hit.h"
@@ -29,7 +31,9 @@
 #include "scenery/TriangleTrigger.h"
 #include "scenery/Yolka_Hit.h"
 #include "scenes/Levels.h"
+#include "scenes/TwoPlayerScene.h"
 #include "scenes/kit/Hazards.h"
+#include "two_player/TwoPlayerMatch.h"
 
 namespace korvalo::test {
 namespace {
@@ -210,6 +214,83 @@ TEST(LevelProps, EveryPropSoundIsHeardOverTheMusicAndAmbience) {
             EXPECT_GE(levels.back(), 2 * loud) << label << ": " << clip;
         }
     }
+}
+
+// The two-player match as its players meet it: each level button brings that level's props, the same hazards
+// as the single-player match's, with every sound prepared; the coach by the halfway line watches the ball in
+// play; with effects off the tornado never comes. The match starts at its pre-match dialogue.
+struct TwoPlayerProps : TwoPlayerMatch {
+    explicit TwoPlayerProps(bool effects)
+        : TwoPlayerMatch([effects] { settingsStore().setString("effects", effects ? "on" : "off"); }) {}
+    void pickLevel(int level) { tap(std::string(kTwoPlayerLevelsPath) + "/Level" + std::to_string(level)); }
+};
+
+TEST(LevelProps, EachTwoPlayerLevelBringsItsHazardsWithTheirSoundsPrepared) {
+    TwoPlayerProps match(true);
+    const std::vector<std::string> prepared = twoPlayerClips().all();
+    for (int level : {5, 0, 1, 2, 3, 4}) {
+        const std::string label = "level " + std::to_string(level);
+        match.pickLevel(level);
+        SceneObject* props = match.scene().find("Level/level_" + std::to_string(level));
+        ASSERT_NE(props, nullptr) << label;
+        int hazards = 0;
+        for (const auto& prop : props->children()) hazards += isHazard(*prop) ? 1 : 0;
+        EXPECT_EQ(hazards, static_cast<int>(kit::levelHazards(level).size())) << label;
+        std::vector<std::string> clips;
+        for (AudioSource* s : props->getComponentsInChildren<AudioSource>(true)) clips.push_back(s->clip);
+        for (Trash_hit_Cat* t : props->getComponentsInChildren<Trash_hit_Cat>(true))
+            clips.insert(clips.end(), t->trashSounds.begin(), t->trashSounds.end());
+        for (const std::string& clip : clips)
+            EXPECT_NE(std::find(prepared.begin(), prepared.end(), clip), prepared.end()) << label << ": " << clip;
+    }
+    // The one before the last pressed is gone with its props.
+    EXPECT_EQ(match.scene().find("Level/level_3"), nullptr);
+}
+
+TEST(LevelProps, TheTwoPlayerCoachWatchesTheBallAndThrowsBackOneThatReachesHim) {
+    TwoPlayerProps match(true);
+    match.pickLevel(2);
+    match.tap(kTwoPlayerConfirmPath);
+    match.tap("Canvas/ContinueButton");
+    ASSERT_TRUE(MP_Script::ball);
+    ASSERT_NE(match.scene().find("Coach"), nullptr);
+    SceneObject& coach = *match.scene().find("Coach");
+    EXPECT_EQ(TrainerLookAt::ballTargetTrainer.get(), &MP_Script::ball->object());
+    EXPECT_EQ(SnowMan_Hit::ballTargetSnowman.get(), &MP_Script::ball->object());
+    // The coach stands at the wall, where a ball running along it reaches him, and out of either drain.
+    const Vec3 at = coach.transform().position();
+    EXPECT_TRUE(inPlayTwoEnded({at.x + kit::kBallRadius + 0.3f, at.y}));
+    EXPECT_LT(std::fabs(at.y), -kit::kFunnelTop.y) << "he stands beside a drain";
+
+    // A ball beside him: his head turns to it.
+    MP_Script::ball->setPosition({at.x + 1.5f, at.y - 1.5f});
+    MP_Script::ball->setVelocity({0, 0});
+    match.headless.frames(1);
+    const float turned = match.scene().find("Coach/head")->transform().rotationZ();
+    EXPECT_GT(std::fabs(std::remainder(turned, 360.0f)), 1.0f) << "the head still faces down the pitch";
+    // A ball running into him along the wall: he shouts and throws it back.
+    AudioSource& voice = *coach.getComponent<AudioSource>();
+    EXPECT_FALSE(voice.isPlaying());
+    MP_Script::ball->setPosition({at.x + 0.5f, at.y + 1.2f});
+    MP_Script::ball->setVelocity({0, -6});
+    bool shouted = false;
+    for (int frame = 0; frame < 20 && !shouted; ++frame) {
+        match.headless.frames(1);
+        shouted = voice.isPlaying();
+    }
+    EXPECT_TRUE(shouted);
+}
+
+TEST(LevelProps, WithEffectsOffTheTwoPlayerTornadoNeverComes) {
+    TwoPlayerProps match(false);
+    match.pickLevel(5);
+    match.headless.frames(2);
+    ASSERT_NE(match.scene().find("Level/level_5"), nullptr);
+    EXPECT_EQ(match.scene().find("Level/level_5/Tornado"), nullptr);
+    match.pickLevel(3);
+    match.headless.frames(2);
+    for (ParticleEmitter* e : match.scene().find("Level/level_3")->getComponentsInChildren<ParticleEmitter>(true))
+        EXPECT_FALSE(e->isPlaying()) << "the bonfire's sparks";
 }
 
 }  // namespace

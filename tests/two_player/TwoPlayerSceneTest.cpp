@@ -9,78 +9,12 @@
 #include "platform/app/SettingsStore.h"
 #include "scenes/Levels.h"
 #include "scenes/TwoPlayerScene.h"
-#include "two_player/TwoPlayerRig.h"
+#include "two_player/TwoPlayerMatch.h"
 
 namespace korvalo {
 namespace {
 
-class TwoPlayerMatch {
-  public:
-    explicit TwoPlayerMatch(const std::function<void()>& before = {}) {
-        test::resetTwoPlayerStatics();
-        setLogToStderr(false);
-        if (before) before();
-        headless.load(buildTwoPlayerScene, kTwoPlayerScene);
-        headless.frames(1, 0.0);
-        test::dispatchQueuedInput();
-    }
-    ~TwoPlayerMatch() {
-        test::resetTwoPlayerStatics();
-        input().clear();
-        uiInput().reset();
-        setLogToStderr(true);
-    }
-
-    // The running scene: a restart replaces it.
-    Scene& scene() const { return *korvalo::engine().scene(); }
-    template <class T>
-    T* on(const std::string& path) const {
-        SceneObject* o = scene().find(path);
-        return o ? o->getComponent<T>() : nullptr;
-    }
-    template <class T>
-    T& only() const {
-        T* found = scene().findObjectOfType<T>();
-        EXPECT_NE(found, nullptr);
-        return *found;
-    }
-    bool shows(const std::string& path) const {
-        SceneObject* o = scene().find(path);
-        return o && o->activeInHierarchy();
-    }
-    // A finger's tap where the object shows on the screen; a reload it asks for has happened after it.
-    void tap(const std::string& path) {
-        SceneObject* o = scene().find(path);
-        ASSERT_TRUE(o && o->activeInHierarchy()) << path << " is not shown";
-        const Vec2 at = o->getComponent<UiRect>()->seenCentre();
-        input().queuePointer(0, at, true);
-        headless.frames(1);
-        input().queuePointer(0, at, false);
-        headless.frames(2);
-    }
-    // The kick-off tap, then the ball sent into the drain behind `defender`'s flippers until a goal takes it.
-    void scoreAgainst(int defender) {
-        tap("Canvas/ContinueButton");
-        ASSERT_TRUE(MP_Script::ball) << "no ball after the kick-off tap";
-        const float towards = defender == 0 ? -1.0f : 1.0f;
-        MP_Script::ball->setPosition({0, 8.8f * towards});
-        MP_Script::ball->setVelocity({0, 15 * towards});
-        ASSERT_TRUE(test::runFramesUntil(headless, [] { return !MP_Script::ball; }, 60))
-            << "no goal at player " << defender << "'s end";
-    }
-    int livesShown(int player) const {
-        int shown = 0;
-        for (int i = 0; i < 3; ++i) {
-            auto* icon = on<UiImage>(std::string("Canvas/") + (player == 0 ? "Lives0" : "LivesTop") + "/Life" +
-                                     std::to_string(i));
-            shown += icon && icon->visible;
-        }
-        return shown;
-    }
-
-    test::TempSettings settings;
-    test::HeadlessEngine headless;
-};
+using test::TwoPlayerMatch;
 
 TEST(TwoPlayerScene, TheMatchWaitsBehindThePreMatchDialogueAndEachGoalCostsTheDefenderALife) {
     TwoPlayerMatch match;
@@ -214,6 +148,19 @@ TEST(TwoPlayerScene, TwoFingersOnTwoQuartersDriveTwoFlippersAtOnceAndTheSecondPl
     input().queueKey(Key::FlipperRight, true);
     match.headless.frames(5);
     EXPECT_EQ(lifted(), (std::array<bool, 4>{false, true, true, false}));
+}
+
+TEST(TwoPlayerScene, ThePreMatchMenuButtonOpensThePauseMenuAndBackReturnsToTheDialogue) {
+    TwoPlayerMatch match;
+    match.tap(kTwoPlayerMenuPath);
+    EXPECT_TRUE(match.shows("Canvas/PauseMenu"));
+    input().queueKey(Key::Back, true);
+    match.headless.frames(1);
+    input().queueKey(Key::Back, false);
+    match.headless.frames(1);
+    EXPECT_FALSE(match.shows("Canvas/PauseMenu"));
+    EXPECT_TRUE(match.shows("Canvas/HelloCanvas"));
+    EXPECT_FALSE(match.shows("Canvas/ContinueButton")) << "the match still waits for the confirm";
 }
 
 TEST(TwoPlayerScene, ThePreparationRendersEveryClipTheSceneCanPlay) {

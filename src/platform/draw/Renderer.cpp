@@ -3,11 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "platform/core/Log.h"
 
 namespace korvalo {
 namespace {
+
+// The one texel at `at` (kept inside 0 .. size - 1), as a span from and to.
+std::pair<int, int> oneTexel(int at, int size) {
+    const int from = std::clamp(at, 0, std::max(size - 1, 0));
+    return {from, from + 1};
+}
 
 bool wellFormed(const Image& image) {
     return !image.empty() && image.rgba.size() == static_cast<std::size_t>(image.width) * image.height * 4;
@@ -160,15 +168,20 @@ void Renderer::drawTiled(const TiledDraw& draw) {
     piece.angle = draw.angle + (mirrorY ? 180.0f : 0.0f);
     piece.tint = draw.tint;
     piece.blend = draw.blend;
+    // The pixel edge at fraction f across (from the quad's left edge) or up (from its bottom edge).
+    const float left = draw.centre.x - draw.size.x * 0.5f, top = draw.centre.y - draw.size.y * 0.5f;
+    const auto snappedX = [&](float f) { return std::round(left + (mirrorX ? 1 - f : f) * draw.size.x); };
+    const auto snappedY = [&](float f) { return std::round(top + (mirrorY ? f : 1 - f) * draw.size.y); };
     for (const TileSpan& v : up) {
         // Texture rows run top to bottom while v runs bottom to top.
-        const int rowTop = static_cast<int>(std::lround((1 - v.texTo) * th));
-        const int rowBottom = static_cast<int>(std::lround((1 - v.texFrom) * th));
-        if (rowBottom <= rowTop) continue;  // thinner than a texel
+        int rowTop = static_cast<int>(std::lround((1 - v.texTo) * th));
+        int rowBottom = static_cast<int>(std::lround((1 - v.texFrom) * th));
+        // A sliver thinner than a texel still covers its pixels: it shows the nearest texel.
+        if (rowBottom <= rowTop) std::tie(rowTop, rowBottom) = oneTexel(rowTop, th);
         for (const TileSpan& u : across) {
-            const int colLeft = static_cast<int>(std::lround(u.texFrom * tw));
-            const int colRight = static_cast<int>(std::lround(u.texTo * tw));
-            if (colRight <= colLeft) continue;
+            int colLeft = static_cast<int>(std::lround(u.texFrom * tw));
+            int colRight = static_cast<int>(std::lround(u.texTo * tw));
+            if (colRight <= colLeft) std::tie(colLeft, colRight) = oneTexel(colLeft, tw);
             // The piece's centre relative to the quad's centre before turning, in pixels (y down); each piece
             // then turns about the quad's centre, which is the same as turning it about its own centre after
             // moving that centre round.
@@ -178,6 +191,14 @@ void Renderer::drawTiled(const TiledDraw& draw) {
             if (mirrorY) ly = -ly;
             piece.centre = {draw.centre.x + lx * c + ly * s, draw.centre.y - lx * s + ly * c};
             piece.size = {(u.to - u.from) * draw.size.x, (v.to - v.from) * draw.size.y};
+            if (draw.angle == 0) {
+                // Unturned pieces lie on whole pixels, neighbours sharing each edge: a back end that rounds
+                // every rectangle on its own would leave a seam of one pixel between two repeats.
+                const float x0 = snappedX(u.from), x1 = snappedX(u.to), y0 = snappedY(v.from), y1 = snappedY(v.to);
+                if (x0 == x1 || y0 == y1) continue;
+                piece.centre = {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
+                piece.size = {std::fabs(x1 - x0), std::fabs(y1 - y0)};
+            }
             piece.source = TextureRect{colLeft, rowTop, colRight - colLeft, rowBottom - rowTop};
             drawTexture(piece);
         }
