@@ -6,7 +6,8 @@ set -euo pipefail
 game=(cmake g++ make pkg-config ccache libbox2d-dev libsdl2-dev libsdl2-ttf-dev librsvg2-dev libcairo2-dev
       nlohmann-json3-dev fonts-dejavu-core libstb-dev)
 play=(xdg-utils)  # xdg-open, which opens the About page's links in the player's browser and mail program
-tests=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick)
+tests=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick
+       librsvg2-bin desktop-file-utils appstream dpkg-dev)  # the icons and the package check
 mode="${1:-play}"
 wanted=("${game[@]}")
 [[ "$mode" == play ]] && wanted+=("${play[@]}")

@@ -1,35 +1,48 @@
 #include "platform/core/Assets.h"
 
-
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/core/Log.h"
 
 namespace korvalo {
 
 namespace {
 
+// An installed game keeps its assets in <prefix>/share/korvalo2 beside <prefix>/bin; a build inside the source
+// tree finds them one folder up, in ../assets.
 std::string besideExecutable() {
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error || executable.empty()) return {};
-    std::filesystem::path candidate = executable.parent_path() / ".." / "assets";
-    if (!std::filesystem::is_directory(candidate, error)) return {};
-    return std::filesystem::weakly_canonical(candidate, error).string();
+    for (const char* relative : {"../share/korvalo2", "../assets"}) {
+        const std::filesystem::path candidate = executable.parent_path() / relative;
+        if (!std::filesystem::is_directory(candidate, error)) continue;
+        const std::filesystem::path found = std::filesystem::weakly_canonical(candidate, error);
+        if (!error) return found.string();
+    }
+    return {};
+}
+
+std::string foundOnce() {
+    std::string root = besideExecutable();
+#ifdef KORVALO_SOURCE_DIR
+    if (root.empty()) root = KORVALO_SOURCE_DIR "/assets";
+#else
+    if (root.empty()) root = "assets";
+#endif
+    logInfo("Assets: " + root);
+    return root;
 }
 
 }  // namespace
 
 std::string assetsRoot() {
     if (const char* overridden = std::getenv("KORVALO_ASSETS"); overridden && *overridden) return overridden;
-    // The executable does not move during a run, so its neighbour is looked up once.
-    static const std::string beside = besideExecutable();
-    if (!beside.empty()) return beside;
-#ifdef KORVALO_SOURCE_DIR
-    return KORVALO_SOURCE_DIR "/assets";
-#else
-    return "assets";
-#endif
+    // The executable does not move during a run, so its folders are looked up once.
+    static const std::string found = foundOnce();
+    return found;
 }
 
 std::string assetPath(const std::string& relative) {

@@ -5,8 +5,10 @@
 
 namespace korvalo {
 
-// The assets folder, first found of: the KORVALO_ASSETS environment variable (tests, packaged runs), the folder
-// "../assets" next to the running executable, the source tree's "assets" (KORVALO_SOURCE_DIR at build time).
+// The assets folder, first found of: the KORVALO_ASSETS environment variable (tests), the folder
+// "../share/korvalo2" next to the running executable (installed), "../assets" next to it (a build inside the
+// source tree), the source tree's "assets" (KORVALO_SOURCE_DIR at build time). The folder found beside the
+// executable or in the source tree is logged once ("Assets: PATH").
 std::string assetsRoot();
 
 // A path below the assets folder: assetPath("audio/flipper_up.json"). The file need not exist.
