@@ -125,8 +125,9 @@ bool AutoplayBot::findPressPoint(Side& side, const BotFlipper& flipper) {
 void AutoplayBot::work(RigidBody* ball, const BotFlipper& flipper, Side& side, int finger) {
     const Ref<HingeJoint>& joint = flipper.hinge;
     if (!joint) return;
+    const bool nearBall = style == Style::NearBall;
     if (side.heldFor >= 0) {
-        if (++side.heldFor >= holdFrames) {
+        if (++side.heldFor >= (nearBall ? nearHoldFrames : holdFrames)) {
             input().queuePointer(finger, side.point, false);
             side.heldFor = -1;
             side.downFor = 0;
@@ -134,7 +135,7 @@ void AutoplayBot::work(RigidBody* ball, const BotFlipper& flipper, Side& side, i
         return;
     }
     ++side.downFor;
-    if (!ball || side.downFor < restFrames) return;
+    if (!ball || side.downFor < (nearBall ? nearRestFrames : restFrames)) return;
     // The ball in the flipper's resting frame: u along the blade from the hinge to the tip, w above it.
     const Transform& transform = joint->transform();
     Vec2 hinge = transform.position().xy();
@@ -149,10 +150,13 @@ void AutoplayBot::work(RigidBody* ball, const BotFlipper& flipper, Side& side, i
     Vec2 d = at - hinge;
     float u = d.x * along.x + d.y * along.y;
     float w = d.x * normal.x + d.y * normal.y;
-    bool onBlade = u >= strikeFrom && u <= strikeTo && w > 0 && w < 0.9f;
     // Not while the ball already flies off towards the centre line.
     const float towardsCentre = hinge.y < 0 ? velocity.y : -velocity.y;
-    if (onBlade && towardsCentre < 3 && findPressPoint(side, flipper)) {
+    // A new player flips at a ball anywhere over the flipper that is coming down, without waiting for it to
+    // reach the blade.
+    const bool due = nearBall ? u >= -0.3f && u <= strikeTo + 0.4f && w > -0.2f && w < nearReach && towardsCentre < 0
+                              : u >= strikeFrom && u <= strikeTo && w > 0 && w < 0.9f && towardsCentre < 3;
+    if (due && findPressPoint(side, flipper)) {
         input().queuePointer(finger, side.point, true);
         side.heldFor = 0;
         ++flicks_;

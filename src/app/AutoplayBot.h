@@ -7,6 +7,10 @@
 // menu it closes what is open with the back key and taps "1  PLAYER". The runner adds it with --autoplay.
 // What it works in a match (the ball, the buttons, the flippers and their regions) comes from the scene's
 // MatchHooks, so it plays any match scene that fills them, with one finger per flipper.
+//
+// Two styles: Strike waits for the ball on the blade's striking stretch and flicks it there; NearBall plays
+// as a new player does, flipping whenever the ball comes near the flipper, early or late, and holding the
+// flipper up a while (about 18 flips a minute). The balancing report plays NearBall.
 
 #include <vector>
 
@@ -19,6 +23,8 @@ namespace korvalo {
 
 class AutoplayBot : public Component {
     K_COMPONENT(AutoplayBot)
+    enum class Style { Strike, NearBall };
+    Style style = Style::Strike;
     int holdFrames = 12;     // how long a flipper stays up after a flick
     int restFrames = 8;      // how long it stays down before the next flick
     int continueDelay = 20;  // frames a button shows before the bot taps it
@@ -27,6 +33,11 @@ class AutoplayBot : public Component {
     // the ball up the middle, nearer the tip across the pitch.
     float strikeFrom = 0.55f;
     float strikeTo = 1.6f;
+    // NearBall: how far in front of the blade a falling ball sets the flipper off, units; and how long the
+    // flipper stays up and then down.
+    float nearReach = 2.2f;
+    int nearHoldFrames = 24;
+    int nearRestFrames = 40;
     // Pointer numbers: 3 taps the buttons; the flippers' fingers are 1 and 2, then 4, 5 and on.
     static constexpr int kTapFinger = 3;
     static constexpr int fingerOf(int flipper) { return flipper < 2 ? flipper + 1 : flipper + 2; }

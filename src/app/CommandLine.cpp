@@ -13,6 +13,9 @@ bool parseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
+constexpr int kMaxBalanceMatches = 10000;
+constexpr float kMaxBalanceMinutes = 60;
+
 }  // namespace
 
 std::string usage() {
@@ -30,6 +33,9 @@ std::string usage() {
            "  --frames N          stop after N frames (a headless run without a script: 3600 unless given)\n"
            "  --screenshot FILE   at the end of the run (see --frames): write the last frame as PNG\n"
            "                      (exit code 1 when it cannot be written whole)\n"
+           "  --balance N         with --headless: play N bot matches on every level at every difficulty\n"
+           "                      and N two-player matches a level, and print the balancing table\n"
+           "  --balance-minutes M length of a single-player match there (default: 2)\n"
            "  --help, --version\n";
 }
 
@@ -84,10 +90,40 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
                 return false;
             }
             o.frames = frames;
+        } else if (arg == "--balance") {
+            int matches = 0;
+            if (!value(v)) return false;
+            if (!parseNumber(v, matches) || matches < 1 || matches > kMaxBalanceMatches) {
+                error = "--balance needs a number of matches from 1 to " + std::to_string(kMaxBalanceMatches) +
+                        ", not \"" + v + "\"";
+                return false;
+            }
+            o.balance = matches;
+        } else if (arg == "--balance-minutes") {
+            float minutes = 0;
+            if (!value(v)) return false;
+            if (!parseNumber(v, minutes) || !(minutes > 0) || minutes > kMaxBalanceMinutes) {
+                error = "--balance-minutes needs minutes above 0 and at most " +
+                        std::to_string(static_cast<int>(kMaxBalanceMinutes)) + ", not \"" + v + "\"";
+                return false;
+            }
+            o.balanceMinutes = minutes;
         } else {
             error = "unknown option \"" + arg + "\"";
             return false;
         }
+    }
+    if ((o.balance || o.balanceMinutes) && !o.headless) {
+        error = "--balance runs headless only: add --headless";
+        return false;
+    }
+    if (o.balance && (!o.script.empty() || !o.record.empty() || !o.screenshot.empty() || o.frames)) {
+        error = "--balance plays matches of its own: leave out --script, --record, --screenshot and --frames";
+        return false;
+    }
+    if (o.balanceMinutes && !o.balance) {
+        error = "--balance-minutes goes with --balance N";
+        return false;
     }
     return true;
 }

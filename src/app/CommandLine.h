@@ -19,6 +19,8 @@ struct Options {
     std::string screenshot;   // --screenshot FILE (with --frames)
     std::optional<std::uint64_t> seed;
     std::optional<long> frames;  // stop after this many frames
+    std::optional<int> balance;  // --balance N: N bot matches a row of the balancing report
+    std::optional<float> balanceMinutes;  // --balance-minutes M: a single-player match's length there
 };
 
 // Parses argv; on a bad argument returns false with a one-line message in `error`.

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/Balance.h"
 #include "app/CommandLine.h"
 #include "app/RunLoop.h"
 #include "app/Script.h"
@@ -52,6 +53,16 @@ int runGame(int argc, char** argv) {
     if (!opened) {
         std::cerr << "korvalo2: " << error << '\n';
         return 1;
+    }
+    if (o.balance) {
+        BalanceSettings balance;
+        balance.matches = *o.balance;
+        if (o.balanceMinutes) balance.minutes = *o.balanceMinutes;
+        if (o.seed) balance.seed = *o.seed;
+        registerGameScenes();
+        std::cout << balanceTable(playBalance(backends, balance, std::cerr)) << std::flush;
+        AudioLibrary::instance().waitForPrefetch();
+        return 0;
     }
     settingsStore().open(o.settings.empty() ? SettingsStore::defaultPath() : o.settings);
     if (o.seed) engine().random().setSeed(*o.seed);
