@@ -3,7 +3,7 @@
 # When another package manager holds apt's locks (an automatic update, a second ./test.sh), it waits for it to
 # finish, up to KORVALO_APT_WAIT seconds (15 minutes unless set), instead of failing at once.
 set -euo pipefail
-game=(cmake g++ make pkg-config ccache libbox2d-dev libsdl2-dev libsdl2-ttf-dev librsvg2-dev libcairo2-dev
+game=(cmake g++ make ninja-build pkg-config ccache libbox2d-dev libsdl2-dev libsdl2-ttf-dev librsvg2-dev libcairo2-dev
       nlohmann-json3-dev fonts-dejavu-core libstb-dev)
 play=(xdg-utils)  # xdg-open, which opens the About page's links in the player's browser and mail program
 tests=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick
