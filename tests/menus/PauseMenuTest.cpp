@@ -56,15 +56,7 @@ struct Match {
         m.engine.frames(1);
     }
     // A finger's tap on the object at `path`, which must show.
-    void tap(const std::string& path) {
-        SceneObject* o = scene().find(path);
-        ASSERT_NE(o, nullptr) << path;
-        const Vec2 at = o->getComponent<UiRect>()->canvasRect().centre();
-        input().queuePointer(0, at, true);
-        m.engine.frames(1);
-        input().queuePointer(0, at, false);
-        m.engine.frames(1);
-    }
+    void tap(const std::string& path) { test::tapObject(m.engine, path); }
     void tapCard(const std::string& panel, const std::string& button) {
         tap("Canvas/" + panel + "/Card/" + button);
     }

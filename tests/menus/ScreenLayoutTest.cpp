@@ -81,15 +81,7 @@ struct Match {
               preMatch) {}
     MatchScene m;
     Scene& scene() { return *engine().scene(); }
-    void tap(const std::string& path) {
-        SceneObject* o = scene().find(path);
-        ASSERT_NE(o, nullptr) << path;
-        const Vec2 at = o->getComponent<UiRect>()->canvasRect().centre();
-        input().queuePointer(0, at, true);
-        m.engine.frames(1);
-        input().queuePointer(0, at, false);
-        m.engine.frames(1);
-    }
+    void tap(const std::string& path) { test::tapObject(m.engine, path); }
     void key(Key k) {
         input().queueKey(k, true);
         input().queueKey(k, false);
@@ -174,15 +166,7 @@ class MainMenuLayout : public ::testing::Test {
         };
         headless.frames(1);
     }
-    void tap(const std::string& path) {
-        SceneObject* o = headless.scene().find(path);
-        ASSERT_NE(o, nullptr) << path;
-        const Vec2 at = o->getComponent<UiRect>()->canvasRect().centre();
-        input().queuePointer(0, at, true);
-        headless.frames(1);
-        input().queuePointer(0, at, false);
-        headless.frames(1);
-    }
+    void tap(const std::string& path) { test::tapObject(headless, path); }
     void key(Key k) {
         input().queueKey(k, true);
         input().queueKey(k, false);

@@ -1,9 +1,14 @@
 #pragma once
 // Frames for scene tests as the game runs them: queued input reaching the scene, and waiting for a state.
 
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "platform/app/Input.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiInput.h"
+#include "platform/ui/UiRect.h"
 #include "support/HeadlessEngine.h"
 
 namespace korvalo::test {
@@ -26,6 +31,17 @@ bool runFramesUntil(HeadlessEngine& headless, F done, int limit) {
         headless.frames(1);
     }
     return done();
+}
+
+// A finger's tap on the centre of the UI object at `path`: down for a frame, then up for a frame.
+inline void tapObject(HeadlessEngine& headless, const std::string& path) {
+    SceneObject* o = headless.scene().find(path);
+    ASSERT_NE(o, nullptr) << path;
+    const Vec2 at = o->getComponent<UiRect>()->canvasRect().centre();
+    input().queuePointer(0, at, true);
+    headless.frames(1);
+    input().queuePointer(0, at, false);
+    headless.frames(1);
 }
 
 }  // namespace korvalo::test
