@@ -5,6 +5,7 @@
 //
 // Every component class declares K_COMPONENT(ClassName) so that templates can copy it and tools can name it.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,6 +79,7 @@ private:
     bool started_ = false;
     bool enableSent_ = false;
     unsigned idleHooks_ = 0;
+    std::uint64_t order_ = 0;  // place in its scene's creation order
 };
 
 }  // namespace korvalo
