@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/Engine.h"
 
@@ -15,6 +16,11 @@ void forSubtree(SceneObject& object, bool activeOnly, F&& visit) {
 }
 
 }  // namespace
+
+std::size_t Scene::nextTypeSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 Scene::Scene(int buildIndex, std::string name) : buildIndex_(buildIndex), name_(std::move(name)) {}
 

@@ -54,7 +54,9 @@ public:
     // look-up every frame (key bindings, the bot) costs a walk over those only.
     template <class T>
     std::vector<T*> findObjectsOfType() const {
-        TypeList& list = typeLists_[std::type_index(typeid(T))];
+        const std::size_t slot = typeSlot<T>();
+        if (slot >= typeLists_.size()) typeLists_.resize(slot + 1);
+        TypeList& list = typeLists_[slot];
         if (list.version != componentsVersion_) {
             list.components.clear();
             for (Component* c : components_)
@@ -155,7 +157,14 @@ private:
         std::uint64_t version = 0;
         std::vector<Component*> components;
     };
-    mutable std::unordered_map<std::type_index, TypeList> typeLists_;
+    // By type slot: a number each type asked for gets once, so that a look-up does not hash the type's name.
+    mutable std::vector<TypeList> typeLists_;
+    static std::size_t nextTypeSlot();
+    template <class T>
+    static std::size_t typeSlot() {
+        static const std::size_t slot = nextTypeSlot();
+        return slot;
+    }
     std::vector<Component*> deferredCreates_;
     std::vector<SceneObject*> pendingDestroy_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
