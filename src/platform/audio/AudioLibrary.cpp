@@ -36,7 +36,10 @@ std::string AudioLibrary::recipePath(const std::string& name) const {
 ClipPtr AudioLibrary::loadCached(const std::string& name, uint64_t key) const {
     // An entry that cannot be used for any reason is a miss: the sound is rendered again, never left silent.
     try {
-        return cache_->load(name, key);
+        Loaded<ClipPtr> kept = cache_->load(name, key);
+        if (kept) return *kept;
+        if (!kept.error.empty()) logInfo("Audio: " + kept.error + "; rendering it again");
+        return nullptr;
     } catch (const std::exception& error) {
         logInfo("Audio: cached clip of " + name + " cannot be used (" + error.what() + "); rendering it again");
     }

@@ -20,7 +20,9 @@ struct LoadFailure {
 template <class T>
 struct [[nodiscard]] Loaded {
     std::optional<T> value;  // set when the load worked
-    std::string error;       // otherwise what went wrong, naming the file (and line or key) it was read from
+    // Otherwise what went wrong, naming the file (and line or key) it was read from. Empty only where there was
+    // nothing to read and nothing to report: a cache without an entry for the key.
+    std::string error;
 
     Loaded(T loaded) : value(std::move(loaded)) {}
     Loaded(LoadFailure failure) : error(std::move(failure.error)) {}
