@@ -117,7 +117,7 @@ std::string jsonLine(const nlohmann::json& j) { return j.dump(-1, ' ', false, nl
 
 }  // namespace
 
-bool parseScript(const std::string& text, Script& script, std::string& error) {
+static bool parseLines(const std::string& text, Script& script, std::string& error) {
     std::istringstream in(text);
     std::string raw;
     int number = 0;
@@ -182,12 +182,16 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
     return true;
 }
 
-bool loadScript(const std::string& path, Script& script, std::string& error) {
+Loaded<Script> parseScript(const std::string& text) {
+    Script script;
+    std::string error;
+    if (!parseLines(text, script, error)) return LoadFailure{error};
+    return script;
+}
+
+Loaded<Script> loadScript(const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "the script \"" + path + "\" is a folder, not a file";
-        return false;
-    }
+    if (std::filesystem::is_directory(path, ec)) return LoadFailure{"the script \"" + path + "\" is a folder, not a file"};
     // Read in pieces up to the limit: a device such as /dev/zero never ends, and a pipe may not say its size.
     std::ifstream in(path, std::ios::binary);
     std::string text;
@@ -196,16 +200,12 @@ bool loadScript(const std::string& path, Script& script, std::string& error) {
         in.read(piece, sizeof piece);
         text.append(piece, static_cast<std::size_t>(in.gcount()));
     }
-    if (in.bad() || (!in.eof() && text.size() <= kMaxScriptBytes)) {
-        error = "cannot read the script \"" + path + "\"";
-        return false;
-    }
+    if (in.bad() || (!in.eof() && text.size() <= kMaxScriptBytes)) return LoadFailure{"cannot read the script \"" + path + "\""};
     if (text.size() > kMaxScriptBytes) {
-        error = "the script \"" + path + "\" is larger than " + std::to_string(kMaxScriptBytes >> 20) +
-                " MiB, the most a script may hold";
-        return false;
+        return LoadFailure{"the script \"" + path + "\" is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                           " MiB, the most a script may hold"};
     }
-    return parseScript(text, script, error);
+    return parseScript(text);
 }
 
 int runScript(const Script& script, const ScriptHost& host, std::string& error) {
