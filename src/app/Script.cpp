@@ -150,7 +150,7 @@ struct CommandEntry {
     ScriptCommand command;
     const char* name;
     std::array<ArgSpec, 4> params;  // those in use first, the rest ArgKind::None
-    LineCheck check;                  // nullptr: the arguments' kinds say it all
+    LineCheck check;                // nullptr: the arguments' kinds say it all
     CommandAction run;
 };
 
