@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/Script.h"
 #include "platform/app/Application.h"
 
 namespace korvalo {
@@ -15,17 +16,6 @@ std::string coordinate(float value) {
 }
 
 }  // namespace
-
-std::string quoteScriptArgument(const std::string& text) {
-    if (!text.empty() && text.find_first_of(" \t\r\n\"\\#") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '\n') quoted += "\\n";
-        else if (c == '"' || c == '\\') quoted += std::string("\\") + c;
-        else quoted += c;
-    }
-    return quoted + "\"";
-}
 
 bool Recorder::open(const std::string& path, std::uint64_t seed, std::string& error) {
     out_.open(path, std::ios::binary | std::ios::trunc);
@@ -41,7 +31,7 @@ bool Recorder::open(const std::string& path, std::uint64_t seed, std::string& er
 
 void Recorder::catchUp(std::int64_t framesBefore) {
     if (framesBefore > written_) {
-        out_ << "wait " << (framesBefore - written_) << '\n';
+        out_ << scriptLineText(ScriptCommand::Wait, {std::to_string(framesBefore - written_)}) << '\n';
         written_ = framesBefore;
     }
 }
@@ -50,30 +40,31 @@ void Recorder::frame(const Input& input, std::int64_t framesBefore) {
     if (!out_.is_open()) return;
     if (input.keyEvents().empty() && input.pointerEvents().empty() && input.text().empty()) return;
     catchUp(framesBefore);
-    for (const KeyEvent& k : input.keyEvents()) out_ << (k.down ? "key-down " : "key-up ") << keyName(k.key) << '\n';
+    for (const KeyEvent& k : input.keyEvents())
+        out_ << scriptLineText(k.down ? ScriptCommand::KeyDown : ScriptCommand::KeyUp, {keyName(k.key)}) << '\n';
     for (const PointerEvent& p : input.pointerEvents()) {
-        const char* verb = p.move ? "move " : p.down ? "press " : "release ";
-        out_ << verb << p.pointer << ' ' << coordinate(p.canvas.x) << ' ' << coordinate(p.canvas.y) << '\n';
+        const ScriptCommand c = p.move ? ScriptCommand::Move : p.down ? ScriptCommand::Press : ScriptCommand::Release;
+        out_ << scriptLineText(c, {std::to_string(p.pointer), coordinate(p.canvas.x), coordinate(p.canvas.y)}) << '\n';
     }
-    if (!input.text().empty()) out_ << "type " << quoteScriptArgument(input.text()) << '\n';
+    if (!input.text().empty()) out_ << scriptLineText(ScriptCommand::Type, {input.text()}) << '\n';
 }
 
 void Recorder::appPaused(bool paused, std::int64_t framesBefore) {
     if (!out_.is_open()) return;
     catchUp(framesBefore);
-    out_ << (paused ? "app-pause" : "app-resume") << '\n';
+    out_ << scriptLineText(paused ? ScriptCommand::AppPause : ScriptCommand::AppResume) << '\n';
 }
 
 void Recorder::scene(int buildIndex, std::int64_t framesBefore) {
     if (!out_.is_open()) return;
     catchUp(framesBefore);
-    out_ << "scene " << buildIndex << '\n';
+    out_ << scriptLineText(ScriptCommand::Scene, {std::to_string(buildIndex)}) << '\n';
 }
 
 bool Recorder::finish(std::int64_t framesRun) {
     if (!out_.is_open()) return true;
     catchUp(framesRun);
-    out_ << "quit\n";
+    out_ << scriptLineText(ScriptCommand::Quit) << '\n';
     out_.close();
     return !out_.fail();
 }

@@ -34,7 +34,4 @@ class Recorder {
     std::int64_t written_ = 0;  // frames the script has waited so far
 };
 
-// A script argument as scripts quote it: bare when it has no blank, quote or line break.
-std::string quoteScriptArgument(const std::string& text);
-
 }  // namespace korvalo
