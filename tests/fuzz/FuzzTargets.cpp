@@ -177,6 +177,14 @@ FuzzResult fuzzScript(std::string_view input) {
         for (const ScriptLine& line : script.lines) {
             if (line.number <= previous) result.fault = "line numbers out of order";
             previous = line.number;
+            // The recorder writes lines back as scriptLineText() makes them: they read back as the same command.
+            Script again;
+            std::string why;
+            const std::string written = scriptLineText(line.command, line.args);
+            if (!parseScript(written, again, why) || again.lines.size() != 1 ||
+                again.lines[0].command != line.command || again.lines[0].args != line.args)
+                result.fault = "line " + std::to_string(line.number) + " written back as \"" + written +
+                               "\" does not read back the same" + (why.empty() ? "" : ": " + why);
         }
         if (!error.empty()) result.fault = "a script that parsed left an error: " + error;
     } else {
