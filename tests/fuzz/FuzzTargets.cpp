@@ -15,6 +15,7 @@
 #include "platform/app/SettingsStore.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/ClipCache.h"
+#include "platform/audio/Recipe.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Hash.h"
 #include "platform/core/Image.h"
@@ -167,27 +168,24 @@ FuzzResult fuzzRichText(std::string_view input) {
 
 FuzzResult fuzzScript(std::string_view input) {
     FuzzResult result;
-    Script script;
-    std::string error;
     const std::string text(input);
-    const bool ok = parseScript(text, script, error);
-    if (ok) {
-        result.outcome = "parsed " + std::to_string(script.lines.size()) + " commands";
+    const Loaded<Script> script = parseScript(text);
+    if (script) {
+        result.outcome = "parsed " + std::to_string(script->lines.size()) + " commands";
         int previous = 0;
-        for (const ScriptLine& line : script.lines) {
+        for (const ScriptLine& line : script->lines) {
             if (line.number <= previous) result.fault = "line numbers out of order";
             previous = line.number;
             // The recorder writes lines back as scriptLineText() makes them: they read back as the same command.
-            Script again;
-            std::string why;
             const std::string written = scriptLineText(line.command, line.args);
-            if (!parseScript(written, again, why) || again.lines.size() != 1 ||
-                again.lines[0].command != line.command || again.lines[0].args != line.args)
+            const Loaded<Script> again = parseScript(written);
+            if (!again || again->lines.size() != 1 || again->lines[0].command != line.command ||
+                again->lines[0].args != line.args)
                 result.fault = "line " + std::to_string(line.number) + " written back as \"" + written +
-                               "\" does not read back the same" + (why.empty() ? "" : ": " + why);
+                               "\" does not read back the same" + (again ? "" : ": " + again.error);
         }
-        if (!error.empty()) result.fault = "a script that parsed left an error: " + error;
     } else {
+        const std::string& error = script.error;
         result.outcome = error;
         // "script:LINE: message", with LINE a line of the text.
         int line = 0;
@@ -202,18 +200,24 @@ FuzzResult fuzzScript(std::string_view input) {
 
 FuzzResult fuzzRecipe(std::string_view input) {
     FuzzResult result;
-    try {
-        ClipPtr clip = renderRecipeText(std::string(input), "fuzz.json", "fuzz");
-        if (!clip) result.fault = "no clip and no error";
-        else {
-            result.outcome = "rendered " + std::to_string(clip->sampleCount()) + " values";
-            if (clip->channels() < 1 || clip->channels() > 2) result.fault = "a clip of " + std::to_string(clip->channels()) + " channels";
-            if (!(clip->gain() >= 0 && clip->gain() <= 1)) result.fault = "a clip gain of " + std::to_string(clip->gain());
-        }
-    } catch (const RecipeError& e) {
-        result.outcome = std::string("refused: ") + e.what();
-        if (std::string_view(e.what()).find("fuzz.json") == std::string_view::npos)
-            result.fault = std::string("an error that does not name the recipe: ") + e.what();
+    const Loaded<Recipe> recipe = parseRecipe(std::string(input), "fuzz.json");
+    if (!recipe) {
+        result.outcome = "refused: " + recipe.error;
+        if (recipe.error.find("fuzz.json") == std::string::npos)
+            result.fault = "an error that does not name the recipe: " + recipe.error;
+        return result;
+    }
+    const Loaded<ClipPtr> clip = renderRecipe(*recipe, "fuzz");
+    if (!clip) {
+        result.outcome = "not rendered: " + clip.error;
+        if (clip.error.empty()) result.fault = "a recipe that cannot be rendered, without a message";
+    } else if (!*clip) {
+        result.fault = "rendered into no clip";
+    } else {
+        const AudioClip& made = **clip;
+        result.outcome = "rendered " + std::to_string(made.sampleCount()) + " values";
+        if (made.channels() < 1 || made.channels() > 2) result.fault = "a clip of " + std::to_string(made.channels()) + " channels";
+        if (!(made.gain() >= 0 && made.gain() <= 1)) result.fault = "a clip gain of " + std::to_string(made.gain());
     }
     return result;
 }
@@ -235,10 +239,13 @@ FuzzResult fuzzPictureCache(std::string_view input) {
     RasterCache cache(scratchFolder().string());
     const std::string svg = "art/fuzz.svg";
     writeFile(cache.entryPath(svg, width, height), entry);
-    Image image;
-    const bool hit = cache.load(svg, width, height, key, image);
-    result.outcome = hit ? "hit" : "miss";
-    if (hit) {
+    const std::string path = cache.entryPath(svg, width, height);
+    const Loaded<Image> loaded = cache.load(svg, width, height, key);
+    result.outcome = loaded ? "hit" : "miss" + (loaded.error.empty() ? "" : ": " + loaded.error);
+    if (!loaded && !loaded.error.empty() && loaded.error.find(path) == std::string::npos)
+        result.fault = "a damaged entry's error does not name it: " + loaded.error;
+    if (loaded) {
+        const Image& image = *loaded;
         const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
         if (image.width != width || image.height != height) result.fault = "a picture of another size";
         else if (entry.size() != 32 + pixels || std::memcmp(image.rgba.data(), entry.data() + 32, pixels) != 0)
@@ -262,10 +269,15 @@ FuzzResult fuzzClipCache(std::string_view input) {
     const auto checksum = [&] { return hashBytes(entry.data() + 48, entry.size() - 48, gainBits); };
     if (entry.size() >= 48 && readAt<std::uint64_t>(entry, 32) == 0) writeAt(entry, 32, checksum());
     ClipCache cache(scratchFolder().string());
-    writeFile(cache.entryPath("fuzz"), entry);
-    ClipPtr clip = cache.load("fuzz", key);
-    result.outcome = clip ? "hit" : "miss";
-    if (clip) {
+    const std::string path = cache.entryPath("fuzz");
+    writeFile(path, entry);
+    const Loaded<ClipPtr> loaded = cache.load("fuzz", key);
+    result.outcome = loaded ? "hit" : "miss" + (loaded.error.empty() ? "" : ": " + loaded.error);
+    if (!loaded && !loaded.error.empty() && loaded.error.find(path) == std::string::npos)
+        result.fault = "a damaged entry's error does not name it: " + loaded.error;
+    if (loaded && !*loaded) result.fault = "a hit without a clip";
+    if (loaded && *loaded) {
+        const ClipPtr& clip = *loaded;
         const auto channels = readAt<std::uint32_t>(entry, 16);
         const auto values = readAt<std::uint64_t>(entry, 24);
         if (static_cast<std::uint32_t>(clip->channels()) != channels || clip->sampleCount() != values)
