@@ -3,8 +3,11 @@
 // driver unless SDL_VIDEODRIVER says otherwise) on the simulated clock, so that the match plays exactly as
 // recorded, and times each frame from its start to its present: input, logic, physics, drawing. Frames are
 // sorted by what the screen shows (play, the pre-match dialogue, the pause menu, the match's other panels, the
-// menus) and each group gets its median, 95th percentile and worst frame in milliseconds; the worst frame of
-// play is the match's busiest moment. One process a replay: the game's class-wide values start as on launch.
+// menus; a scene's first ten frames, which may wait for pictures still rasterising, apart as "scene start")
+// and each group gets its median, 95th percentile and worst frame in milliseconds; the worst frame of play is
+// the match's busiest moment. The figures are the main thread's processor time, which a busy machine's other
+// work does not stretch (where the frame's work is done); the last column is the wall clock's 95th percentile.
+// One process a replay: the game's class-wide values start as on launch.
 //
 // Usage: korvalo_replay_draw SCRIPT [--seed N] [--no-pitch-cache]
 // The seed defaults to the one the script's header names (--seed N); the run starts on an empty settings file.
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -52,9 +56,18 @@ std::string phaseOf(const nlohmann::json& dump) {
 }
 
 struct Frame {
-    double ms;
+    double ms;      // processor time of the main thread
+    double wallMs;  // wall clock
     long number;
 };
+
+constexpr long kSceneStartFrames = 10;
+
+double threadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 // The simulated clock, timing each frame from its start to its present and noting what it showed.
 class TimingClock : public FrameClock {
@@ -62,15 +75,19 @@ public:
     explicit TimingClock(std::unique_ptr<FrameClock> inner) : inner_(std::move(inner)) {}
     double beginFrame() override {
         start_ = std::chrono::steady_clock::now();
+        startCpu_ = threadMilliseconds();
         return inner_->beginFrame();
     }
     void endFrame(bool noWait, int targetFrameRate) override {
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+        const double ms = threadMilliseconds() - startCpu_;
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
         ++frames_;
         // A frame that switched scenes (the match built at its end) is a load, not a drawn frame.
         Scene* scene = engine().scene();
         const int index = scene ? scene->buildIndex() : -1;
-        if (index == lastScene_) phases_[phaseOf(dumpState())].push_back({ms, frames_});
+        if (index != lastScene_) sceneStart_ = frames_;
+        else if (frames_ - sceneStart_ <= kSceneStartFrames) phases_["scene start"].push_back({ms, wall, frames_});
+        else phases_[phaseOf(dumpState())].push_back({ms, wall, frames_});
         lastScene_ = index;
         inner_->endFrame(noWait, targetFrameRate);
     }
@@ -80,7 +97,9 @@ public:
 private:
     std::unique_ptr<FrameClock> inner_;
     std::chrono::steady_clock::time_point start_;
+    double startCpu_ = 0;
     long frames_ = 0;
+    long sceneStart_ = 0;
     int lastScene_ = -1;
     std::map<std::string, std::vector<Frame>> phases_;
 };
@@ -153,13 +172,16 @@ int run(int argc, char** argv) {
     }
 
     std::printf("%s (seed %ld, %s)\n", path.c_str(), seed, backends.window->renderer().name());
-    std::printf("  %-20s %7s %10s %10s %10s %12s\n", "shown", "frames", "median ms", "p95 ms", "worst ms", "worst frame");
-    for (auto [phase, frames] : timing.phases()) {
+    std::printf("  %-20s %7s %10s %10s %10s %12s %12s\n", "shown", "frames", "median ms", "p95 ms", "worst ms",
+                "worst frame", "wall p95 ms");
+    for (const auto& [phase, frames] : timing.phases()) {
         std::vector<Frame> sorted = frames;
+        const auto quantile = [&](double q) { return std::min(sorted.size() - 1, static_cast<std::size_t>(q * sorted.size())); };
+        std::sort(sorted.begin(), sorted.end(), [](const Frame& a, const Frame& b) { return a.wallMs < b.wallMs; });
+        const double wallP95 = sorted[quantile(0.95)].wallMs;
         std::sort(sorted.begin(), sorted.end(), [](const Frame& a, const Frame& b) { return a.ms < b.ms; });
-        const auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * sorted.size()))].ms; };
-        std::printf("  %-20s %7zu %10.3f %10.3f %10.3f %12ld\n", phase.c_str(), sorted.size(), at(0.5), at(0.95),
-                    sorted.back().ms, sorted.back().number);
+        std::printf("  %-20s %7zu %10.3f %10.3f %10.3f %12ld %12.3f\n", phase.c_str(), sorted.size(),
+                    sorted[quantile(0.5)].ms, sorted[quantile(0.95)].ms, sorted.back().ms, sorted.back().number, wallP95);
     }
     return 0;
 }
