@@ -54,24 +54,17 @@ public:
     // look-up every frame (key bindings, the bot) costs a walk over those only.
     template <class T>
     std::vector<T*> findObjectsOfType() const {
-        const std::size_t slot = typeSlot<T>();
-        if (slot >= typeLists_.size()) typeLists_.resize(slot + 1);
-        TypeList& list = typeLists_[slot];
-        if (list.version != componentsVersion_) {
-            list.components.clear();
-            for (Component* c : components_)
-                if (dynamic_cast<T*>(c)) list.components.push_back(c);
-            list.version = componentsVersion_;
-        }
         std::vector<T*> out;
-        for (Component* c : list.components)
+        for (Component* c : typeList<T>())
             if (c->life()->alive && c->object().activeInHierarchy()) out.push_back(dynamic_cast<T*>(c));
         return out;
     }
+    // The first of them, or null (no list is made: game code asks for one every frame).
     template <class T>
     T* findObjectOfType() const {
-        auto all = findObjectsOfType<T>();
-        return all.empty() ? nullptr : all.front();
+        for (Component* c : typeList<T>())
+            if (c->life()->alive && c->object().activeInHierarchy()) return dynamic_cast<T*>(c);
+        return nullptr;
     }
 
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
@@ -164,6 +157,20 @@ private:
     static std::size_t typeSlot() {
         static const std::size_t slot = nextTypeSlot();
         return slot;
+    }
+    // The components of type T in creation order, live or not, made again after components come or go.
+    template <class T>
+    const std::vector<Component*>& typeList() const {
+        const std::size_t slot = typeSlot<T>();
+        if (slot >= typeLists_.size()) typeLists_.resize(slot + 1);
+        TypeList& list = typeLists_[slot];
+        if (list.version != componentsVersion_) {
+            list.components.clear();
+            for (Component* c : components_)
+                if (dynamic_cast<T*>(c)) list.components.push_back(c);
+            list.version = componentsVersion_;
+        }
+        return list.components;
     }
     std::vector<Component*> deferredCreates_;
     std::vector<SceneObject*> pendingDestroy_;
