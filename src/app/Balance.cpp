@@ -1,5 +1,6 @@
 #include "app/Balance.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
@@ -111,20 +112,26 @@ std::vector<BalanceRow> playBalance(Backends& backends, const BalanceSettings& s
         input().beginFrame();
         if (Scene* scene = engine().scene()) uiInput().dispatch(*scene, input());
     };
-    hooks.sceneLoaded = [&bot](Scene& scene) {
+    std::uint64_t botSeed = 0;
+    hooks.sceneLoaded = [&bot, &botSeed](Scene& scene) {
         if (!scene.findSystem<MatchHooks>()) return;
         bot = scene.create("Autoplay").addComponent<AutoplayBot>();
         bot->style = AutoplayBot::Style::NearBall;
+        bot->seed = static_cast<std::uint32_t>(botSeed ^ (botSeed >> 32));
     };
     double frameSeconds = 0;
     hooks.frameEnd = [&] { backends.audio->frameEnd(frameSeconds); };
     engine().setBlockingLoads(true);
 
-    const int total = static_cast<int>(rows.size()) * settings.matches;
+    // A row's matches are seeded by its place in the whole table, so a run of one level prints its rows of it.
+    auto wanted = [&settings](const BalanceRow& row) { return settings.level < 0 || row.level == settings.level; };
+    int total = 0;
+    for (const BalanceRow& row : rows) total += wanted(row) ? settings.matches : 0;
     int done = 0;
     drawBar(progress, done, total);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         BalanceRow& row = rows[r];
+        if (!wanted(row)) continue;
         const bool single = row.scene == kSinglePlayerScene;
         const float minutes = single ? settings.minutes : kTwoPlayerMinutes;
         const long maxFrames = settings.maxFramesPerMatch > 0
@@ -143,7 +150,8 @@ std::vector<BalanceRow> playBalance(Backends& backends, const BalanceSettings& s
             }
             // Straight to the continue button: no pre-match dialogue to confirm.
             settings::set(settings::fastRestart, std::string("yes"));
-            engine().random().setSeed(matchSeed(settings.seed, r, m));
+            botSeed = matchSeed(settings.seed, r, m);
+            engine().random().setSeed(botSeed);
             bot = nullptr;
             engine().loadSceneNow(row.scene);
             playMatch(backends, row, maxFrames, bot);
@@ -153,6 +161,7 @@ std::vector<BalanceRow> playBalance(Backends& backends, const BalanceSettings& s
     progress << '\n' << std::flush;
     engine().reset();
     hooks = {};
+    std::erase_if(rows, [&wanted](const BalanceRow& row) { return !wanted(row); });
     return rows;
 }
 

@@ -99,7 +99,10 @@ TemplateRef buildBallTemplate() {
     o.tag = "ball";
     o.setLayer(kBallLayer);
     auto& body = o.addComponent<RigidBody>();
-    body.mass = 0.42f;
+    // Heavy enough that the computer team's kicks and the aiming help move it as much as a match wants: with
+    // a lighter ball a new player beats the normal team nearly every time, with a heavier one the easy team
+    // too often wins (docs/balance.md has the table).
+    body.mass = 0.92f;
     body.bullet = true;
     body.allowSleep = false;
     body.angularDamping = 0.3f;
