@@ -8,6 +8,7 @@ game=(cmake g++ make ninja-build pkg-config ccache libbox2d-dev libsdl2-dev libs
 play=(xdg-utils)  # xdg-open, which opens the About page's links in the player's browser and mail program
 tests=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick
        librsvg2-bin desktop-file-utils appstream dpkg-dev)  # the icons and the package check
+tests+=(jq)  # tools/record-replays.sh reads and writes the replays' end states
 mode="${1:-play}"
 wanted=("${game[@]}")
 [[ "$mode" == play ]] && wanted+=("${play[@]}")
