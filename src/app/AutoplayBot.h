@@ -12,7 +12,7 @@
 // Two styles: Strike waits for the ball on the blade's striking stretch and flicks it there; NearBall plays
 // as a new player does: it notices a ball coming down close over a flipper, presses that flipper a moment
 // later (a human's reaction time, a little different each time), holds it up a while and lets go, and does not
-// flip again until the ball has gone away or a rest has passed (about 18 flips a minute). The balancing report
+// flip again until the ball has gone away or a rest has passed (about 20 flips a minute). The balancing report
 // plays NearBall.
 
 #include <cstdint>
@@ -70,8 +70,9 @@ class AutoplayBot : public Component {
         int reaction = 0;       // frames from noticing to pressing, this time
         bool away = true;       // the ball has left the flipper since its last flip
     };
-    // Where the ball is seen from a flipper's hinge in its resting frame: `u` along the blade towards the tip,
-    // `w` in front of it; `falling` while it moves towards the drain.
+    // Where the ball is seen from a flipper's hinge in its resting frame, units: `u` along the blade towards
+    // the tip, `w` in front of it; `towardsCentre` its speed away from the flipper's end of the pitch (negative
+    // while it comes down), units per second.
     struct BallView {
         float u = 0, w = 0;
         float towardsCentre = 0;
@@ -79,6 +80,7 @@ class AutoplayBot : public Component {
     static BallView viewFrom(const BotFlipper& flipper, RigidBody& ball);
     void press(Side& side, int finger);
     void workNearBall(RigidBody* ball, const BotFlipper& flipper, Side& side, int finger);
+    // A whole number of frames from bounds[0] to bounds[1], both included, from the bot's own generator.
     int draw(const int (&bounds)[2]);
     std::minstd_rand random_;
     bool seeded_ = false;

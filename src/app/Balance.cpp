@@ -13,6 +13,7 @@
 #include "platform/app/SettingsStore.h"
 #include "platform/core/Engine.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "platform/physics/Physics.h"
 #include "platform/ui/UiInput.h"
 
 namespace korvalo {
@@ -24,6 +25,7 @@ constexpr int kFramesPerSecond = 60;
 // unfinished.
 constexpr float kTwoPlayerMinutes = 10;
 constexpr int kBarWidth = 30;
+constexpr Vec2 kDownGravity{0, -9.81f};
 
 std::uint64_t matchSeed(std::uint64_t runSeed, std::size_t row, int match) {
     std::uint64_t s = runSeed * 1000003ULL + row;
@@ -153,6 +155,17 @@ std::vector<BalanceRow> playBalance(Backends& backends, const BalanceSettings& s
             botSeed = matchSeed(settings.seed, r, m);
             engine().random().setSeed(botSeed);
             bot = nullptr;
+            // Every match starts as a game's first match does: on a fresh clock, with no finger left on the
+            // screen by the last match's bot, and with the world's gravity pulling down (a two-player match
+            // leaves it as its ball left it, and its dummies fall by it before the first ball). A match then
+            // owes nothing to the matches before it, and a run of one level plays its rows' matches as the
+            // whole table's run does.
+            Time fresh;
+            fresh.targetFrameRate = engine().time().targetFrameRate;
+            engine().time() = fresh;
+            input().clear();
+            uiInput().reset();
+            PhysicsScene::defaultGravity = kDownGravity;
             engine().loadSceneNow(row.scene);
             playMatch(backends, row, maxFrames, bot);
             drawBar(progress, ++done, total);

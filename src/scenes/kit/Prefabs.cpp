@@ -99,9 +99,9 @@ TemplateRef buildBallTemplate() {
     o.tag = "ball";
     o.setLayer(kBallLayer);
     auto& body = o.addComponent<RigidBody>();
-    // Heavy enough that the computer team's kicks and the aiming help move it as much as a match wants: with
-    // a lighter ball a new player beats the normal team nearly every time, with a heavier one the easy team
-    // too often wins (docs/balance.md has the table).
+    // The kicks and the aiming help are forces, so the mass sets how hard they move the ball. At this weight a
+    // new player wins most matches on easy, about half on normal and few on hard; at 0.42 they beat the normal
+    // team three times in four, from 1.2 the easy team holds them too often (docs/balance.md).
     body.mass = 0.92f;
     body.bullet = true;
     body.allowSleep = false;
