@@ -33,8 +33,10 @@ class RasterCache {
     // Keeps the picture for the next run; false (logged once) when it cannot be written. Any thread.
     bool store(const std::string& svgPath, int width, int height, std::uint64_t key, const Image& image);
 
-  private:
+    // The file that holds that SVG file's picture at width x height pixels.
     std::string entryPath(const std::string& svgPath, int width, int height) const;
+
+  private:
     void trim() const;
     std::string folder_;
     std::uint64_t maxBytes_;
