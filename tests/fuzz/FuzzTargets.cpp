@@ -198,6 +198,9 @@ FuzzResult fuzzScript(std::string_view input) {
     return result;
 }
 
+// Seconds of voices the recipe fuzzer renders at most (the game's sound effects render up to 80, a song 300).
+constexpr double kFuzzRenderSeconds = 60;
+
 FuzzResult fuzzRecipe(std::string_view input) {
     FuzzResult result;
     const Loaded<Recipe> recipe = parseRecipe(std::string(input), "fuzz.json");
@@ -205,6 +208,15 @@ FuzzResult fuzzRecipe(std::string_view input) {
         result.outcome = "refused: " + recipe.error;
         if (recipe.error.find("fuzz.json") == std::string::npos)
             result.fault = "an error that does not name the recipe: " + recipe.error;
+        return result;
+    }
+    // The parser bounds what a recipe may cost to render; within that bound the synthesiser runs the same code
+    // for a long sound as for a short one, so only the short ones are rendered here, a few hundred a second.
+    const double renderSeconds = recipeRenderSeconds(*recipe);
+    if (!(renderSeconds >= 0 && renderSeconds <= kMaxRecipeRenderSeconds))
+        result.fault = "a recipe past the rendering limit was taken: " + std::to_string(renderSeconds) + " s";
+    if (renderSeconds > kFuzzRenderSeconds) {
+        result.outcome = "parsed, " + std::to_string(renderSeconds) + " s to render";
         return result;
     }
     const Loaded<ClipPtr> clip = renderRecipe(*recipe, "fuzz");
