@@ -52,6 +52,9 @@ const Regression kRegressions[] = {
     {"Recipe", "thousands-of-long-repeats.json", "more than the 3600 s one recipe may render"},
     // A one-bar song whose play list repeats its pattern 51,200 times: 650 MB of steps, cut to the bar's 16.
     {"Recipe", "play-list-longer-than-the-song.json", "rendered"},
+    // 150 letters at the largest font size, one a line in a narrow label: a 1013 x 178800 picture (724 MB), now
+    // cut at the largest block a GPU takes.
+    {"RichText", "hundreds-of-letters-at-size-9999.txt", "150 lines, block 1013x8192"},
 };
 
 class FuzzRegressionTest : public ::testing::Test {

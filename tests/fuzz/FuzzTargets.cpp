@@ -162,7 +162,13 @@ FuzzResult fuzzRichText(std::string_view input) {
     if (layout.pixelWidth < 0 || layout.pixelHeight < 0) result.fault = "a layout of negative size";
     const Image image = renderTextInRect(layout, 64, 48);
     if (image.width != 64 || image.height != 48) result.fault = "the text was not drawn in the rectangle's size";
-    result.outcome = std::to_string(spans.size()) + " spans, " + std::to_string(layout.lines.size()) + " lines";
+    // The whole block, as a label draws it into its texture.
+    const Image block = renderText(layout);
+    if (block.width > std::min(layout.pixelWidth, kMaxTextBlockPixels) ||
+        block.height > std::min(layout.pixelHeight, kMaxTextBlockPixels))
+        result.fault = "a block larger than its layout or the largest block";
+    result.outcome = std::to_string(spans.size()) + " spans, " + std::to_string(layout.lines.size()) + " lines, block " +
+                     std::to_string(block.width) + "x" + std::to_string(block.height);
     return result;
 }
 
