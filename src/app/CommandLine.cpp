@@ -43,7 +43,7 @@ std::string usage() {
            "  (no options)        play in a window\n"
            "  --fullscreen        play full screen (F11 toggles)\n"
            "  --headless          no window, no sound device, simulated clock at 60 frames per second\n"
-           "  --script FILE       run a script of inputs and queries (at most 64 MiB), one command a line:\n" +
+           "  --script FILE       run a script of inputs and queries (at most 64 MiB); its commands:\n" +
            wrapped(scriptCommandNames(), 22, 100) +
            "  --record FILE       write what the player does as a script that replays the same game\n"
            "                      (korvalo2 --headless --seed N --script FILE, with the same seed)\n"

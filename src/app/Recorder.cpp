@@ -29,9 +29,13 @@ bool Recorder::open(const std::string& path, std::uint64_t seed, std::string& er
     return true;
 }
 
+void Recorder::write(ScriptCommand command, const std::vector<std::string>& args) {
+    out_ << scriptLineText(command, args) << '\n';
+}
+
 void Recorder::catchUp(std::int64_t framesBefore) {
     if (framesBefore > written_) {
-        out_ << scriptLineText(ScriptCommand::Wait, {std::to_string(framesBefore - written_)}) << '\n';
+        write(ScriptCommand::Wait, {std::to_string(framesBefore - written_)});
         written_ = framesBefore;
     }
 }
@@ -41,30 +45,32 @@ void Recorder::frame(const Input& input, std::int64_t framesBefore) {
     if (input.keyEvents().empty() && input.pointerEvents().empty() && input.text().empty()) return;
     catchUp(framesBefore);
     for (const KeyEvent& k : input.keyEvents())
-        out_ << scriptLineText(k.down ? ScriptCommand::KeyDown : ScriptCommand::KeyUp, {keyName(k.key)}) << '\n';
+        write(k.down ? ScriptCommand::KeyDown : ScriptCommand::KeyUp, {keyName(k.key)});
     for (const PointerEvent& p : input.pointerEvents()) {
-        const ScriptCommand c = p.move ? ScriptCommand::Move : p.down ? ScriptCommand::Press : ScriptCommand::Release;
-        out_ << scriptLineText(c, {std::to_string(p.pointer), coordinate(p.canvas.x), coordinate(p.canvas.y)}) << '\n';
+        const ScriptCommand c = p.move   ? ScriptCommand::Move
+                                : p.down ? ScriptCommand::Press
+                                         : ScriptCommand::Release;
+        write(c, {std::to_string(p.pointer), coordinate(p.canvas.x), coordinate(p.canvas.y)});
     }
-    if (!input.text().empty()) out_ << scriptLineText(ScriptCommand::Type, {input.text()}) << '\n';
+    if (!input.text().empty()) write(ScriptCommand::Type, {input.text()});
 }
 
 void Recorder::appPaused(bool paused, std::int64_t framesBefore) {
     if (!out_.is_open()) return;
     catchUp(framesBefore);
-    out_ << scriptLineText(paused ? ScriptCommand::AppPause : ScriptCommand::AppResume) << '\n';
+    write(paused ? ScriptCommand::AppPause : ScriptCommand::AppResume);
 }
 
 void Recorder::scene(int buildIndex, std::int64_t framesBefore) {
     if (!out_.is_open()) return;
     catchUp(framesBefore);
-    out_ << scriptLineText(ScriptCommand::Scene, {std::to_string(buildIndex)}) << '\n';
+    write(ScriptCommand::Scene, {std::to_string(buildIndex)});
 }
 
 bool Recorder::finish(std::int64_t framesRun) {
     if (!out_.is_open()) return true;
     catchUp(framesRun);
-    out_ << scriptLineText(ScriptCommand::Quit) << '\n';
+    write(ScriptCommand::Quit);
     out_.close();
     return !out_.fail();
 }

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "app/Script.h"
 #include "platform/app/Input.h"
 
 namespace korvalo {
@@ -29,6 +31,7 @@ class Recorder {
 
   private:
     void catchUp(std::int64_t framesBefore);
+    void write(ScriptCommand command, const std::vector<std::string>& args = {});
     std::ofstream out_;
     std::string path_;
     std::int64_t written_ = 0;  // frames the script has waited so far

@@ -62,11 +62,19 @@ struct ArgSpec {
     const char* label = "";  // as the documentation names it
 };
 
-constexpr ArgSpec kArgIndex{ArgKind::Count, "INDEX"}, kArgFrames{ArgKind::Count, "FRAMES"}, kArgPointer{ArgKind::Count, "POINTER"},
-        kArgX{ArgKind::Number, "X"}, kArgY{ArgKind::Number, "Y"}, kArgVX{ArgKind::Number, "VX"}, kArgVY{ArgKind::Number, "VY"},
-        kArgValue{ArgKind::Number, "VALUE"}, kArgPath{ArgKind::Text, "PATH"}, kArgText{ArgKind::Text, "TEXT"},
-        kArgFile{ArgKind::Text, "FILE"}, kArgSettingKey{ArgKind::Text, "KEY"}, kArgSettingValue{ArgKind::Text, "VALUE"},
-        kArgSettingType{ArgKind::SettingType, "int/float/string"}, kArgKey{ArgKind::KeyName, "NAME"};
+constexpr ArgSpec kArgIndex{ArgKind::Count, "INDEX"};
+constexpr ArgSpec kArgFrames{ArgKind::Count, "FRAMES"};
+constexpr ArgSpec kArgPointer{ArgKind::Count, "POINTER"};
+constexpr ArgSpec kArgX{ArgKind::Number, "X"}, kArgY{ArgKind::Number, "Y"};
+constexpr ArgSpec kArgVX{ArgKind::Number, "VX"}, kArgVY{ArgKind::Number, "VY"};
+constexpr ArgSpec kArgValue{ArgKind::Number, "VALUE"};
+constexpr ArgSpec kArgPath{ArgKind::Text, "PATH"};
+constexpr ArgSpec kArgText{ArgKind::Text, "TEXT"};
+constexpr ArgSpec kArgFile{ArgKind::Text, "FILE"};
+constexpr ArgSpec kArgSettingType{ArgKind::SettingType, "int/float/string"};
+constexpr ArgSpec kArgSettingKey{ArgKind::Text, "KEY"};
+constexpr ArgSpec kArgSettingValue{ArgKind::Text, "VALUE"};
+constexpr ArgSpec kArgKey{ArgKind::KeyName, "NAME"};
 
 // Why an argument of this kind is not one ("" when it is).
 std::string wrongArgument(ArgKind kind, const std::string& word) {
@@ -76,7 +84,8 @@ std::string wrongArgument(ArgKind kind, const std::string& word) {
     switch (kind) {
         case ArgKind::Count: return toCount(word, n) ? "" : "a whole number from 0 to 2147483647";
         case ArgKind::Number: return toFiniteFloat(word, f) ? "" : "a finite number";
-        case ArgKind::SettingType: return word == "int" || word == "float" || word == "string" ? "" : "int, float or string";
+        case ArgKind::SettingType:
+            return word == "int" || word == "float" || word == "string" ? "" : "int, float or string";
         case ArgKind::KeyName: return keyFromName(word, k) ? "" : "a key: " + keyNames();
         case ArgKind::None:
         case ArgKind::Text: break;
@@ -141,7 +150,7 @@ struct CommandEntry {
     ScriptCommand command;
     const char* name;
     std::array<ArgSpec, 4> params;  // those in use first, the rest ArgKind::None
-    LineCheck check;                  // nullptr: the arguments' kinds say it all
+    LineCheck check;                // nullptr: the arguments' kinds say it all
     CommandAction run;
 };
 
@@ -214,7 +223,8 @@ constexpr std::array<CommandEntry, kScriptCommandCount> kCommands = {{
     {C::Click, "click", {kArgPath}, nullptr,
      [](ScriptRun& r) {
          SceneObject* target = r.findActive(r.arg(0));
-         if (!target || !target->getComponent<Button>()) return r.fail("no active button at \"" + r.arg(0) + "\"");
+         if (!target || !target->getComponent<Button>())
+             return r.fail("no active button at \"" + r.arg(0) + "\"");
          return r.tapButton(*target);
      }},
     {C::ClickText, "click-text", {kArgText}, nullptr, clickButtonWithText},
@@ -263,7 +273,8 @@ constexpr std::array<CommandEntry, kScriptCommandCount> kCommands = {{
     {C::SetSetting, "set-setting", {kArgSettingType, kArgSettingKey, kArgSettingValue}, checkSetting,
      [](ScriptRun& r) {
          long l = 0;
-         if (r.arg(0) == "int" && toInt(r.arg(2), l)) settingsStore().setInt(r.arg(1), static_cast<std::int32_t>(l));
+         if (r.arg(0) == "int" && toInt(r.arg(2), l))
+             settingsStore().setInt(r.arg(1), static_cast<std::int32_t>(l));
          else if (r.arg(0) == "float") settingsStore().setFloat(r.arg(1), r.number(2));
          else settingsStore().setString(r.arg(1), r.arg(2));
          settingsStore().save();
@@ -375,8 +386,8 @@ bool split(const std::string& line, std::vector<std::string>& words, std::string
 std::string wrongLine(const CommandEntry& c, const std::vector<std::string>& words) {
     const std::size_t wanted = paramCount(c), given = words.size() - 1;
     if (given != wanted)
-        return std::string(c.name) + " takes " + std::to_string(wanted) + " argument" + (wanted == 1 ? "" : "s") +
-               ", not " + std::to_string(given);
+        return std::string(c.name) + " takes " + std::to_string(wanted) +
+               (wanted == 1 ? " argument, not " : " arguments, not ") + std::to_string(given);
     for (std::size_t a = 0; a < wanted; ++a)
         if (std::string expected = wrongArgument(c.params[a].kind, words[a + 1]); !expected.empty())
             return std::string(c.name) + ": \"" + words[a + 1] + "\" is not " + expected;
@@ -421,7 +432,7 @@ std::string scriptLineText(ScriptCommand command, const std::vector<std::string>
     return line;
 }
 
-bool parseScript(const std::string& text, Script& script, std::string& error) {
+static bool parseLines(const std::string& text, Script& script, std::string& error) {
     std::istringstream in(text);
     std::string raw;
     int number = 0;
@@ -436,24 +447,29 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
         if (words.empty()) continue;
         const CommandEntry* c = findCommand(words[0]);
         if (!c) {
-            error = lineTag(number) + "unknown command \"" + words[0] + "\" (the commands: " + scriptCommandNames() + ")";
+            error = lineTag(number) + "unknown command \"" + words[0] + "\" (the commands: " +
+                    scriptCommandNames() + ")";
             return false;
         }
         if (why = wrongLine(*c, words); !why.empty()) {
             error = lineTag(number) + why;
             return false;
         }
-        script.lines.push_back({number, c->command, std::vector<std::string>(words.begin() + 1, words.end())});
+        script.lines.push_back({number, c->command, {words.begin() + 1, words.end()}});
     }
     return true;
 }
 
-bool loadScript(const std::string& path, Script& script, std::string& error) {
+Loaded<Script> parseScript(const std::string& text) {
+    Script script;
+    std::string error;
+    if (!parseLines(text, script, error)) return LoadFailure{error};
+    return script;
+}
+
+Loaded<Script> loadScript(const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "the script \"" + path + "\" is a folder, not a file";
-        return false;
-    }
+    if (std::filesystem::is_directory(path, ec)) return LoadFailure{"the script \"" + path + "\" is a folder, not a file"};
     // Read in pieces up to the limit: a device such as /dev/zero never ends, and a pipe may not say its size.
     std::ifstream in(path, std::ios::binary);
     std::string text;
@@ -462,16 +478,12 @@ bool loadScript(const std::string& path, Script& script, std::string& error) {
         in.read(piece, sizeof piece);
         text.append(piece, static_cast<std::size_t>(in.gcount()));
     }
-    if (in.bad() || (!in.eof() && text.size() <= kMaxScriptBytes)) {
-        error = "cannot read the script \"" + path + "\"";
-        return false;
-    }
+    if (in.bad() || (!in.eof() && text.size() <= kMaxScriptBytes)) return LoadFailure{"cannot read the script \"" + path + "\""};
     if (text.size() > kMaxScriptBytes) {
-        error = "the script \"" + path + "\" is larger than " + std::to_string(kMaxScriptBytes >> 20) +
-                " MiB, the most a script may hold";
-        return false;
+        return LoadFailure{"the script \"" + path + "\" is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                           " MiB, the most a script may hold"};
     }
-    return parseScript(text, script, error);
+    return parseScript(text);
 }
 
 int runScript(const Script& script, const ScriptHost& host, std::string& error) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Loaded.h"
+
 namespace korvalo {
 
 // The commands in the order the table lists them.
@@ -42,10 +44,11 @@ std::string scriptLineText(ScriptCommand command, const std::vector<std::string>
 // A script argument as scripts quote it: bare when it has no blank, quote, comment sign or line break.
 std::string quoteScriptArgument(const std::string& text);
 
-// Splits and checks every line (command names and argument counts and types). On the first bad line returns
-// false with "script:LINE: message" in `error`.
-bool parseScript(const std::string& text, Script& script, std::string& error);
-bool loadScript(const std::string& path, Script& script, std::string& error);
+// Splits and checks every line (command names and argument counts and types). The error names the first bad
+// line: "script:LINE: message".
+Loaded<Script> parseScript(const std::string& text);
+// Reads and parses the script file at path; the error names the path when the file cannot be read.
+Loaded<Script> loadScript(const std::string& path);
 // The longest script loadScript() reads: hours of recorded play take a few MiB.
 inline constexpr std::size_t kMaxScriptBytes = 64u << 20;
 

@@ -10,7 +10,7 @@
 namespace korvalo {
 
 void applyLanguage(const LanguageSet& set) {
-    for (const LangText& t : set.texts) *t.entry = t.text;
+    for (const LangText& t : set.texts) *kTextKeys[static_cast<std::size_t>(t.key)].entry = t.text;
     for (std::size_t i = 0; i < set.teamNames.size(); ++i) LS::teamNames[i] = set.teamNames[i];
     for (std::size_t r = 0; r < set.difText.size(); ++r)
         for (std::size_t c = 0; c < set.difText[r].size(); ++c) LS::difText[r][c] = set.difText[r][c];

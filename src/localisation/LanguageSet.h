@@ -1,7 +1,7 @@
 #pragma once
 // A language as a table: one text for every key of the string table LS, checked when the game is compiled.
-// The keys are LS's own entries, so a language set reads as the entries it fills; adding an entry to LS means
-// adding it to kTextKeys, and then every language set that leaves it out stops compiling.
+// The keys are named after LS's entries; adding an entry to LS means adding it to LangKey and kTextKeys, and
+// then every language set that leaves it out stops compiling.
 
 #include <array>
 #include <cstddef>
@@ -12,73 +12,85 @@
 
 namespace korvalo {
 
-// An entry of LS that each language fills with one text, and its name for messages.
+// The entries of LS that each language fills with one text, in the order of LS. Left out on purpose: `pause`,
+// which no language fills, and `pinballLink` and `myName`, which are the same in every language. The lists
+// follow in LanguageSet.
+enum class LangKey {
+    startSP_ButtonText, startMP_ButtonText, exitButtonText, teamNameEmptyMessage, teamnamebox, teamNameFull,
+    namebox0, namebox1, minute, confirm, back, continuegame, mainmenu, mpLockMessage, mpUNLOCKED_Message,
+    player, loadingText, emailSubjectText, yes, no, next, replayMatch, chooseLevel, nextLevel, exitconfirm,
+    restartconfirm, mmenuconfirm, resetConfirm, goldenBoard, gameEndedBoard, optionToggleText, menuButton,
+    rateInstruction, timeScaleText, rateButtonText, emailButtonText, linkFailed, screenIdleWarning, shareText,
+    goalText, devModeEnabled, unlocked, aboutGame, devDesign, thanks,
+    Count
+};
+inline constexpr std::size_t kLangKeyCount = static_cast<std::size_t>(LangKey::Count);
+
+// A key, the entry of LS it fills, and its name for messages.
 struct TextKey {
+    LangKey key;
     std::string* entry;
     const char* name;
 };
 
-// Every single-text entry a language fills (the lists follow in LanguageSet). Left out on purpose: `pause`,
-// which no language fills, and `pinballLink` and `myName`, which are the same in every language.
-inline constexpr std::array kTextKeys = {
-    TextKey{&LS::startSP_ButtonText, "startSP_ButtonText"},
-    TextKey{&LS::startMP_ButtonText, "startMP_ButtonText"},
-    TextKey{&LS::exitButtonText, "exitButtonText"},
-    TextKey{&LS::teamNameEmptyMessage, "teamNameEmptyMessage"},
-    TextKey{&LS::teamnamebox, "teamnamebox"},
-    TextKey{&LS::teamNameFull, "teamNameFull"},
-    TextKey{&LS::namebox0, "namebox0"},
-    TextKey{&LS::namebox1, "namebox1"},
-    TextKey{&LS::minute, "minute"},
-    TextKey{&LS::confirm, "confirm"},
-    TextKey{&LS::back, "back"},
-    TextKey{&LS::continuegame, "continuegame"},
-    TextKey{&LS::mainmenu, "mainmenu"},
-    TextKey{&LS::mpLockMessage, "mpLockMessage"},
-    TextKey{&LS::mpUNLOCKED_Message, "mpUNLOCKED_Message"},
-    TextKey{&LS::player, "player"},
-    TextKey{&LS::loadingText, "loadingText"},
-    TextKey{&LS::emailSubjectText, "emailSubjectText"},
-    TextKey{&LS::yes, "yes"},
-    TextKey{&LS::no, "no"},
-    TextKey{&LS::next, "next"},
-    TextKey{&LS::replayMatch, "replayMatch"},
-    TextKey{&LS::chooseLevel, "chooseLevel"},
-    TextKey{&LS::nextLevel, "nextLevel"},
-    TextKey{&LS::exitconfirm, "exitconfirm"},
-    TextKey{&LS::restartconfirm, "restartconfirm"},
-    TextKey{&LS::mmenuconfirm, "mmenuconfirm"},
-    TextKey{&LS::resetConfirm, "resetConfirm"},
-    TextKey{&LS::goldenBoard, "goldenBoard"},
-    TextKey{&LS::gameEndedBoard, "gameEndedBoard"},
-    TextKey{&LS::optionToggleText, "optionToggleText"},
-    TextKey{&LS::menuButton, "menuButton"},
-    TextKey{&LS::rateInstruction, "rateInstruction"},
-    TextKey{&LS::timeScaleText, "timeScaleText"},
-    TextKey{&LS::rateButtonText, "rateButtonText"},
-    TextKey{&LS::emailButtonText, "emailButtonText"},
-    TextKey{&LS::linkFailed, "linkFailed"},
-    TextKey{&LS::screenIdleWarning, "screenIdleWarning"},
-    TextKey{&LS::shareText, "shareText"},
-    TextKey{&LS::goalText, "goalText"},
-    TextKey{&LS::devModeEnabled, "devModeEnabled"},
-    TextKey{&LS::unlocked, "unlocked"},
-    TextKey{&LS::aboutGame, "aboutGame"},
-    TextKey{&LS::devDesign, "devDesign"},
-    TextKey{&LS::thanks, "thanks"},
-};
+inline constexpr std::array<TextKey, kLangKeyCount> kTextKeys = {{
+    {LangKey::startSP_ButtonText, &LS::startSP_ButtonText, "startSP_ButtonText"},
+    {LangKey::startMP_ButtonText, &LS::startMP_ButtonText, "startMP_ButtonText"},
+    {LangKey::exitButtonText, &LS::exitButtonText, "exitButtonText"},
+    {LangKey::teamNameEmptyMessage, &LS::teamNameEmptyMessage, "teamNameEmptyMessage"},
+    {LangKey::teamnamebox, &LS::teamnamebox, "teamnamebox"},
+    {LangKey::teamNameFull, &LS::teamNameFull, "teamNameFull"},
+    {LangKey::namebox0, &LS::namebox0, "namebox0"},
+    {LangKey::namebox1, &LS::namebox1, "namebox1"},
+    {LangKey::minute, &LS::minute, "minute"},
+    {LangKey::confirm, &LS::confirm, "confirm"},
+    {LangKey::back, &LS::back, "back"},
+    {LangKey::continuegame, &LS::continuegame, "continuegame"},
+    {LangKey::mainmenu, &LS::mainmenu, "mainmenu"},
+    {LangKey::mpLockMessage, &LS::mpLockMessage, "mpLockMessage"},
+    {LangKey::mpUNLOCKED_Message, &LS::mpUNLOCKED_Message, "mpUNLOCKED_Message"},
+    {LangKey::player, &LS::player, "player"},
+    {LangKey::loadingText, &LS::loadingText, "loadingText"},
+    {LangKey::emailSubjectText, &LS::emailSubjectText, "emailSubjectText"},
+    {LangKey::yes, &LS::yes, "yes"},
+    {LangKey::no, &LS::no, "no"},
+    {LangKey::next, &LS::next, "next"},
+    {LangKey::replayMatch, &LS::replayMatch, "replayMatch"},
+    {LangKey::chooseLevel, &LS::chooseLevel, "chooseLevel"},
+    {LangKey::nextLevel, &LS::nextLevel, "nextLevel"},
+    {LangKey::exitconfirm, &LS::exitconfirm, "exitconfirm"},
+    {LangKey::restartconfirm, &LS::restartconfirm, "restartconfirm"},
+    {LangKey::mmenuconfirm, &LS::mmenuconfirm, "mmenuconfirm"},
+    {LangKey::resetConfirm, &LS::resetConfirm, "resetConfirm"},
+    {LangKey::goldenBoard, &LS::goldenBoard, "goldenBoard"},
+    {LangKey::gameEndedBoard, &LS::gameEndedBoard, "gameEndedBoard"},
+    {LangKey::optionToggleText, &LS::optionToggleText, "optionToggleText"},
+    {LangKey::menuButton, &LS::menuButton, "menuButton"},
+    {LangKey::rateInstruction, &LS::rateInstruction, "rateInstruction"},
+    {LangKey::timeScaleText, &LS::timeScaleText, "timeScaleText"},
+    {LangKey::rateButtonText, &LS::rateButtonText, "rateButtonText"},
+    {LangKey::emailButtonText, &LS::emailButtonText, "emailButtonText"},
+    {LangKey::linkFailed, &LS::linkFailed, "linkFailed"},
+    {LangKey::screenIdleWarning, &LS::screenIdleWarning, "screenIdleWarning"},
+    {LangKey::shareText, &LS::shareText, "shareText"},
+    {LangKey::goalText, &LS::goalText, "goalText"},
+    {LangKey::devModeEnabled, &LS::devModeEnabled, "devModeEnabled"},
+    {LangKey::unlocked, &LS::unlocked, "unlocked"},
+    {LangKey::aboutGame, &LS::aboutGame, "aboutGame"},
+    {LangKey::devDesign, &LS::devDesign, "devDesign"},
+    {LangKey::thanks, &LS::thanks, "thanks"},
+}};
 
-consteval bool keysAreDistinct() {
+consteval bool keysInOrder() {
     for (std::size_t i = 0; i < kTextKeys.size(); ++i)
-        for (std::size_t j = 0; j < i; ++j)
-            if (kTextKeys[i].entry == kTextKeys[j].entry) return false;
+        if (static_cast<std::size_t>(kTextKeys[i].key) != i) return false;
     return true;
 }
-static_assert(keysAreDistinct(), "an entry of LS is listed twice in kTextKeys");
+static_assert(keysInOrder(), "kTextKeys lists the keys out of the order of LangKey");
 
-// One text of a language set, and the entry of LS it goes to.
+// One text of a language set, and the key it fills.
 struct LangText {
-    std::string* entry;
+    LangKey key;
     const char* text;
 };
 
@@ -87,10 +99,10 @@ inline constexpr std::size_t kListSize = std::tuple_size_v<List>;
 
 // Every text of one language.
 struct LanguageSet {
-    std::array<LangText, kTextKeys.size()> texts;  // one for each key, in any order
+    std::array<LangText, kLangKeyCount> texts;  // one for each key, in any order
     std::array<const char*, kListSize<decltype(LS::teamNames)>> teamNames;
-    std::array<std::array<const char*, kListSize<decltype(LS::difText)::value_type>>, kListSize<decltype(LS::difText)>>
-            difText;
+    using CaptionRow = std::array<const char*, kListSize<decltype(LS::difText)::value_type>>;
+    std::array<CaptionRow, kListSize<decltype(LS::difText)>> difText;
     std::array<const char*, kListSize<decltype(LS::tips)>> tips;
 };
 
@@ -102,7 +114,7 @@ consteval bool fillsEveryEntry(const LanguageSet& set) {
     for (const TextKey& key : kTextKeys) {
         int found = 0;
         for (const LangText& t : set.texts)
-            if (t.entry == key.entry) found += isFilled(t.text) ? 1 : 2;
+            if (t.key == key.key) found += isFilled(t.text) ? 1 : 2;
         if (found != 1) return false;
     }
     for (const char* name : set.teamNames)

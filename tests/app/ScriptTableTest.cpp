@@ -58,10 +58,9 @@ std::vector<ScriptCommand> everyCommand() {
 }
 
 std::string parseError(const std::string& text) {
-    Script script;
-    std::string error;
-    EXPECT_FALSE(parseScript(text, script, error)) << text;
-    return error;
+    const Loaded<Script> script = parseScript(text);
+    EXPECT_FALSE(script) << text;
+    return script.error;
 }
 
 std::size_t wordCount(const std::string& text) {
@@ -79,21 +78,22 @@ TEST(ScriptTable, EveryCommandReadsItsDocumentedFormAndRefusesOneArgumentTooMany
         const Example& ex = it->second;
         EXPECT_EQ(wordCount(scriptCommandArguments(c)), ex.args.size()) << name;
 
-        Script script;
-        std::string error;
-        ASSERT_TRUE(parseScript("# one command\n\n" + ex.line + "\n", script, error)) << ex.line << ": " << error;
+        const Loaded<Script> parsed = parseScript("# one command\n\n" + ex.line + "\n");
+        ASSERT_TRUE(parsed) << ex.line << ": " << parsed.error;
+        const Script& script = *parsed;
         ASSERT_EQ(script.lines.size(), 1u) << name;
         EXPECT_EQ(script.lines[0].number, 3) << name;
         EXPECT_EQ(script.lines[0].command, c) << name;
         EXPECT_EQ(script.lines[0].args, ex.args) << name;
 
         // The line the table writes for those arguments reads back the same.
-        Script again;
-        ASSERT_TRUE(parseScript(scriptLineText(c, ex.args), again, error)) << name << ": " << error;
-        EXPECT_EQ(again.lines[0].command, c) << name;
-        EXPECT_EQ(again.lines[0].args, ex.args) << name;
+        const Loaded<Script> again = parseScript(scriptLineText(c, ex.args));
+        ASSERT_TRUE(again) << name << ": " << again.error;
+        EXPECT_EQ(again->lines[0].command, c) << name;
+        EXPECT_EQ(again->lines[0].args, ex.args) << name;
 
-        const std::string takes = "script:1: " + name + " takes " + std::to_string(ex.args.size()) + " argument";
+        const std::string takes =
+                "script:1: " + name + " takes " + std::to_string(ex.args.size()) + " argument";
         std::vector<std::string> more = ex.args;
         more.push_back("7");
         EXPECT_NE(parseError(scriptLineText(c, more)).find(takes), std::string::npos) << name;
@@ -154,7 +154,8 @@ TEST(ScriptTable, TheDocumentationAndTheHelpListEveryCommandWithItsArguments) {
         auto it = documented.find(name);
         ASSERT_NE(it, documented.end()) << name << " is missing from docs/scripts.md";
         EXPECT_EQ(it->second, scriptCommandArguments(c)) << name;
-        EXPECT_TRUE(std::regex_search(help, std::regex("[ ,]" + name + "(,|\n)"))) << name << " is missing from --help";
+        EXPECT_TRUE(std::regex_search(help, std::regex("[ ,]" + name + "(,|\n)")))
+                << name << " is missing from --help";
     }
     for (std::size_t i = 0; i < static_cast<std::size_t>(Key::Count); ++i)
         EXPECT_NE(keyNames.find(std::string("`") + keyName(static_cast<Key>(i)) + "`"), std::string::npos)
@@ -167,11 +168,13 @@ struct SeenFrame {
 };
 
 void noteInput(const Input& in, SeenFrame& frame) {
-    for (const KeyEvent& k : in.keyEvents()) frame.events.push_back((k.down ? "down " : "up ") + std::string(keyName(k.key)));
+    for (const KeyEvent& k : in.keyEvents())
+        frame.events.push_back((k.down ? "down " : "up ") + std::string(keyName(k.key)));
     for (const PointerEvent& p : in.pointerEvents()) {
         std::ostringstream e;
         e.precision(9);
-        e << (p.move ? "move " : p.down ? "press " : "release ") << p.pointer << ' ' << p.canvas.x << ' ' << p.canvas.y;
+        e << (p.move ? "move " : p.down ? "press " : "release ") << p.pointer << ' ' << p.canvas.x << ' '
+          << p.canvas.y;
         frame.events.push_back(e.str());
     }
     if (!in.text().empty()) frame.events.push_back("text " + in.text());
@@ -224,16 +227,19 @@ TEST(ScriptTable, ARecordingReadsBackAsTheSameInputAtTheSameFrames) {
         ASSERT_TRUE(recorder.finish(static_cast<std::int64_t>(play.size())));
     }
 
-    Script script;
+    const Loaded<Script> loaded = loadScript(path);
+    ASSERT_TRUE(loaded) << loaded.error;
+    const Script& script = *loaded;
     std::string error;
-    ASSERT_TRUE(loadScript(path, script, error)) << error;
     ASSERT_FALSE(script.lines.empty());
     EXPECT_EQ(script.lines.back().command, ScriptCommand::Quit);
 
     std::vector<SeenFrame> replayed;
     SeenFrame next;
     input().clear();
-    engine().hooks().appPaused = [&](bool paused) { next.events.push_back(paused ? "app-pause" : "app-resume"); };
+    engine().hooks().appPaused = [&](bool paused) {
+        next.events.push_back(paused ? "app-pause" : "app-resume");
+    };
     ScriptHost host;
     host.frame = [&] {
         input().beginFrame();
@@ -246,7 +252,8 @@ TEST(ScriptTable, ARecordingReadsBackAsTheSameInputAtTheSameFrames) {
     engine().hooks().appPaused = nullptr;
 
     ASSERT_EQ(replayed.size(), played.size());
-    for (std::size_t f = 0; f < played.size(); ++f) EXPECT_EQ(replayed[f].events, played[f].events) << "frame " << f;
+    for (std::size_t f = 0; f < played.size(); ++f)
+        EXPECT_EQ(replayed[f].events, played[f].events) << "frame " << f;
     EXPECT_EQ(played[2].events.back(), "text Two  words \"q\" \\ #1\nend");
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "game/SettingsKeys.h"
@@ -28,7 +29,8 @@ std::string plain(const char* text) { return text ? text : ""; }
 // The list items under their names: "teamNames[2]", "difText[1][3]", "tips[0]".
 template <class Names, class Captions, class Tips>
 void addLists(Texts& t, const Names& teamNames, const Captions& difText, const Tips& tips) {
-    for (std::size_t i = 0; i < teamNames.size(); ++i) t["teamNames[" + std::to_string(i) + "]"] = plain(teamNames[i]);
+    for (std::size_t i = 0; i < teamNames.size(); ++i)
+        t["teamNames[" + std::to_string(i) + "]"] = plain(teamNames[i]);
     for (std::size_t r = 0; r < difText.size(); ++r)
         for (std::size_t c = 0; c < difText[r].size(); ++c)
             t["difText[" + std::to_string(r) + "][" + std::to_string(c) + "]"] = plain(difText[r][c]);
@@ -73,12 +75,14 @@ Texts textsOf(const LanguageSet& set) {
     Texts t;
     for (const TextKey& key : kTextKeys)
         for (const LangText& text : set.texts)
-            if (text.entry == key.entry) t[key.name] = plain(text.text);
+            if (text.key == key.key) t[key.name] = plain(text.text);
     addLists(t, set.teamNames, set.difText, set.tips);
     return t;
 }
 
 TEST(LanguageSets, EverySetFillsEveryKeyWithATextThatKeepsTheEnglishFormatMarkers) {
+    std::set<const std::string*> entries;
+    for (const TextKey& key : kTextKeys) EXPECT_TRUE(entries.insert(key.entry).second) << key.name << " twice";
     const Texts english = textsOf(English::texts());
     ASSERT_EQ(english.size(), kTextKeys.size() + 6 + 3 * 4 + 10);
     for (const auto& [code, set] : {std::pair{"Eng", &English::texts()}, {"Rus", &Russian::texts()},
