@@ -45,7 +45,7 @@ BENCHMARK(BM_MixerCallback16Voices);
 void renderOne(benchmark::State& state, const std::string& name) {
     AudioLibrary library(assetPath("audio"));
     const std::string path = library.recipePath(name);
-    for (auto _ : state) benchmark::DoNotOptimize(renderRecipeFile(path, name));
+    for (auto _ : state) benchmark::DoNotOptimize(renderRecipeFile(path, name).value);
 }
 
 // Each of the game's recipes on its own: BM_RenderRecipe/<name>.

@@ -39,12 +39,11 @@ void BM_RasteriseSvg(benchmark::State& state) {
     const bool pitch = state.range(0) == 1;
     const std::string path = artPath(pitch ? "pitch_level1.svg" : "player_body.svg");
     const int width = pitch ? 1080 : 256, height = pitch ? 1920 : 256;
-    std::string error;
-    if (rasteriseSvg(path, width, height, &error).empty()) {
-        state.SkipWithError(("cannot rasterise " + path + ": " + error).c_str());
+    if (const Loaded<Image> first = rasteriseSvg(path, width, height); !first) {
+        state.SkipWithError(("cannot rasterise " + path + ": " + first.error).c_str());
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(rasteriseSvg(path, width, height).rgba.data());
+    for (auto _ : state) benchmark::DoNotOptimize(rasteriseSvg(path, width, height).value);
     state.SetLabel(std::to_string(width) + "x" + std::to_string(height));
 }
 BENCHMARK(BM_RasteriseSvg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,9 @@ game=(cmake g++ make ninja-build pkg-config ccache libbox2d-dev libsdl2-dev libs
       nlohmann-json3-dev fonts-dejavu-core libstb-dev)
 play=(xdg-utils)  # xdg-open, which opens the About page's links in the player's browser and mail program
 tests=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick
-       librsvg2-bin desktop-file-utils appstream dpkg-dev)  # the icons and the package check
+       librsvg2-bin desktop-file-utils appstream dpkg-dev  # the icons and the package check
+       clang-16 libclang-rt-16-dev)  # the fuzzers (tools/fuzz.sh): libFuzzer and clang's sanitizers
+tests+=(jq)  # tools/record-replays.sh reads and writes the replays' end states
 mode="${1:-play}"
 wanted=("${game[@]}")
 [[ "$mode" == play ]] && wanted+=("${play[@]}")

@@ -82,7 +82,10 @@ bool AutoplayBot::passMainMenu() {
         releaseTap_ = false;
         return true;
     }
-    if (startPressed_ || ++menuShownFor_ < menuDelay) return true;
+    // A start button already pressed (by the bot or by a script that drives the menus): the match is on
+    // its way, and a second press would start the other match as well.
+    const bool starting = menu->asyncSceneLoad || (menu->startAnim && menu->startAnim->isPlaying());
+    if (startPressed_ || starting || ++menuShownFor_ < menuDelay) return true;
     menuShownFor_ = 0;
     if (shown(menu->OptionsMenu) || shown(menu->AboutMenu) || shown(menu->Dialogue) ||
         (menu->med && !menu->med->menuShown())) {

@@ -4,7 +4,8 @@
 // restart whenever they show, so that a run plays match after match unattended (demos, soak tests,
 // balancing); a pause menu that opened by itself (the window lost focus) it closes with the back key. It
 // presses through the input queue, as a finger would, so a recording of a bot run replays it. In the main
-// menu it closes what is open with the back key and taps "1  PLAYER". The runner adds it with --autoplay.
+// menu it closes what is open with the back key and taps "1  PLAYER", unless a start is already under way
+// (a script that drives the menus pressed one). The runner adds it with --autoplay.
 // What it works in a match (the ball, the buttons, the flippers and their regions) comes from the scene's
 // MatchHooks, so it plays any match scene that fills them, with one finger per flipper.
 //

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "app/Script.h"
+
 namespace korvalo {
 namespace {
 
@@ -11,6 +13,24 @@ bool parseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// The names, broken into lines of at most `width` characters after `indent` blanks.
+std::string wrapped(const std::string& names, std::size_t indent, std::size_t width) {
+    std::string out, line;
+    std::size_t start = 0;
+    while (start < names.size()) {
+        std::size_t end = names.find(' ', start);
+        if (end == std::string::npos) end = names.size();
+        const std::string word = names.substr(start, end - start);
+        if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+            out += std::string(indent, ' ') + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    return line.empty() ? out : out + std::string(indent, ' ') + line + "\n";
 }
 
 constexpr int kMaxBalanceMatches = 10000;
@@ -23,7 +43,8 @@ std::string usage() {
            "  (no options)        play in a window\n"
            "  --fullscreen        play full screen (F11 toggles)\n"
            "  --headless          no window, no sound device, simulated clock at 60 frames per second\n"
-           "  --script FILE       run a script of inputs and queries (at most 64 MiB)\n"
+           "  --script FILE       run a script of inputs and queries (at most 64 MiB); its commands:\n" +
+           wrapped(scriptCommandNames(), 22, 100) +
            "  --record FILE       write what the player does as a script that replays the same game\n"
            "                      (korvalo2 --headless --seed N --script FILE, with the same seed)\n"
            "  --autoplay          a bot works the flippers\n"

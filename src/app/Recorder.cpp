@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/Script.h"
 #include "platform/app/Application.h"
 
 namespace korvalo {
@@ -16,17 +17,6 @@ std::string coordinate(float value) {
 
 }  // namespace
 
-std::string quoteScriptArgument(const std::string& text) {
-    if (!text.empty() && text.find_first_of(" \t\r\n\"\\#") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '\n') quoted += "\\n";
-        else if (c == '"' || c == '\\') quoted += std::string("\\") + c;
-        else quoted += c;
-    }
-    return quoted + "\"";
-}
-
 bool Recorder::open(const std::string& path, std::uint64_t seed, std::string& error) {
     out_.open(path, std::ios::binary | std::ios::trunc);
     if (!out_) {
@@ -39,9 +29,13 @@ bool Recorder::open(const std::string& path, std::uint64_t seed, std::string& er
     return true;
 }
 
+void Recorder::write(ScriptCommand command, const std::vector<std::string>& args) {
+    out_ << scriptLineText(command, args) << '\n';
+}
+
 void Recorder::catchUp(std::int64_t framesBefore) {
     if (framesBefore > written_) {
-        out_ << "wait " << (framesBefore - written_) << '\n';
+        write(ScriptCommand::Wait, {std::to_string(framesBefore - written_)});
         written_ = framesBefore;
     }
 }
@@ -50,30 +44,33 @@ void Recorder::frame(const Input& input, std::int64_t framesBefore) {
     if (!out_.is_open()) return;
     if (input.keyEvents().empty() && input.pointerEvents().empty() && input.text().empty()) return;
     catchUp(framesBefore);
-    for (const KeyEvent& k : input.keyEvents()) out_ << (k.down ? "key-down " : "key-up ") << keyName(k.key) << '\n';
+    for (const KeyEvent& k : input.keyEvents())
+        write(k.down ? ScriptCommand::KeyDown : ScriptCommand::KeyUp, {keyName(k.key)});
     for (const PointerEvent& p : input.pointerEvents()) {
-        const char* verb = p.move ? "move " : p.down ? "press " : "release ";
-        out_ << verb << p.pointer << ' ' << coordinate(p.canvas.x) << ' ' << coordinate(p.canvas.y) << '\n';
+        const ScriptCommand c = p.move   ? ScriptCommand::Move
+                                : p.down ? ScriptCommand::Press
+                                         : ScriptCommand::Release;
+        write(c, {std::to_string(p.pointer), coordinate(p.canvas.x), coordinate(p.canvas.y)});
     }
-    if (!input.text().empty()) out_ << "type " << quoteScriptArgument(input.text()) << '\n';
+    if (!input.text().empty()) write(ScriptCommand::Type, {input.text()});
 }
 
 void Recorder::appPaused(bool paused, std::int64_t framesBefore) {
     if (!out_.is_open()) return;
     catchUp(framesBefore);
-    out_ << (paused ? "app-pause" : "app-resume") << '\n';
+    write(paused ? ScriptCommand::AppPause : ScriptCommand::AppResume);
 }
 
 void Recorder::scene(int buildIndex, std::int64_t framesBefore) {
     if (!out_.is_open()) return;
     catchUp(framesBefore);
-    out_ << "scene " << buildIndex << '\n';
+    write(ScriptCommand::Scene, {std::to_string(buildIndex)});
 }
 
 bool Recorder::finish(std::int64_t framesRun) {
     if (!out_.is_open()) return true;
     catchUp(framesRun);
-    out_ << "quit\n";
+    write(ScriptCommand::Quit);
     out_.close();
     return !out_.fail();
 }

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "app/Script.h"
 #include "platform/app/Input.h"
 
 namespace korvalo {
@@ -29,12 +31,10 @@ class Recorder {
 
   private:
     void catchUp(std::int64_t framesBefore);
+    void write(ScriptCommand command, const std::vector<std::string>& args = {});
     std::ofstream out_;
     std::string path_;
     std::int64_t written_ = 0;  // frames the script has waited so far
 };
-
-// A script argument as scripts quote it: bare when it has no blank, quote or line break.
-std::string quoteScriptArgument(const std::string& text);
 
 }  // namespace korvalo

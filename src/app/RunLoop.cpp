@@ -25,7 +25,7 @@ constexpr Color kClearColor{0.02f, 0.05f, 0.03f, 1};
 bool wantsFrames(const RunSettings& settings, const Script* script) {
     bool wanted = !settings.screenshot.empty();
     if (script)
-        for (const ScriptLine& line : script->lines) wanted |= line.command == "screenshot";
+        for (const ScriptLine& line : script->lines) wanted |= line.command == ScriptCommand::Screenshot;
     return wanted;
 }
 

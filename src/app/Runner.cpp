@@ -37,12 +37,12 @@ int runGame(int argc, char** argv) {
                   << app().engineVersion() << ")\n";
         return 0;
     }
-    Script script;
-    if (!o.script.empty() && !loadScript(o.script, script, error)) {
-        std::cerr << error << '\n';
+    Loaded<Script> script = o.script.empty() ? Loaded<Script>(Script{}) : loadScript(o.script);
+    if (!script) {
+        std::cerr << script.error << '\n';
         return 2;
     }
-    const Script* scriptToRun = o.script.empty() ? nullptr : &script;
+    const Script* scriptToRun = o.script.empty() ? nullptr : &*script;
 
     // The one place that tells a headless run from a run in a window: the back ends it is given.
     WindowSettings window;

@@ -1,11 +1,11 @@
 #include "app/Script.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 
 #include "app/Dump.h"
@@ -19,41 +19,6 @@
 
 namespace korvalo {
 namespace {
-
-enum class Arg { Int, Float, Text, Type, KeyName };
-
-struct CommandSpec {
-    std::vector<Arg> args;
-};
-
-const std::map<std::string, CommandSpec>& commands() {
-    static const std::map<std::string, CommandSpec> table = {
-        {"scene", {{Arg::Int}}},
-        {"wait", {{Arg::Int}}},
-        {"press", {{Arg::Int, Arg::Float, Arg::Float}}},
-        {"release", {{Arg::Int, Arg::Float, Arg::Float}}},
-        {"tap", {{Arg::Float, Arg::Float}}},
-        {"click", {{Arg::Text}}},
-        {"click-text", {{Arg::Text}}},
-        {"key", {{Arg::KeyName}}},
-        {"key-down", {{Arg::KeyName}}},
-        {"key-up", {{Arg::KeyName}}},
-        {"move", {{Arg::Int, Arg::Float, Arg::Float}}},
-        {"type", {{Arg::Text}}},
-        {"slider", {{Arg::Text, Arg::Float}}},
-        {"toggle", {{Arg::Text}}},
-        {"set-setting", {{Arg::Type, Arg::Text, Arg::Text}}},
-        {"delete-setting", {{Arg::Text}}},
-        {"place-ball", {{Arg::Float, Arg::Float, Arg::Float, Arg::Float}}},
-        {"app-pause", {{}}},
-        {"app-resume", {{}}},
-        {"dump", {{}}},
-        {"tree", {{}}},
-        {"screenshot", {{Arg::Text}}},
-        {"quit", {{}}},
-    };
-    return table;
-}
 
 bool toInt(const std::string& s, long& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -76,6 +41,313 @@ bool toCount(const std::string& s, int& out) {
 
 // Coordinates, velocities and slider values are finite: "nan" and "inf" would reach the physics and the UI.
 bool toFiniteFloat(const std::string& s, float& out) { return toFloat(s, out) && std::isfinite(out); }
+
+// "a, b or c" from the names of every key scripts know.
+std::string keyNames() {
+    std::string names;
+    const auto count = static_cast<std::size_t>(Key::Count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) names += i + 1 == count ? " or " : ", ";
+        names += keyName(static_cast<Key>(i));
+    }
+    return names;
+}
+
+// What a command's arguments are. Every kind is checked before the script runs, so the commands read them
+// back without failing.
+enum class ArgKind { None, Count, Number, Text, SettingType, KeyName };
+
+struct ArgSpec {
+    ArgKind kind = ArgKind::None;
+    const char* label = "";  // as the documentation names it
+};
+
+constexpr ArgSpec kArgIndex{ArgKind::Count, "INDEX"};
+constexpr ArgSpec kArgFrames{ArgKind::Count, "FRAMES"};
+constexpr ArgSpec kArgPointer{ArgKind::Count, "POINTER"};
+constexpr ArgSpec kArgX{ArgKind::Number, "X"}, kArgY{ArgKind::Number, "Y"};
+constexpr ArgSpec kArgVX{ArgKind::Number, "VX"}, kArgVY{ArgKind::Number, "VY"};
+constexpr ArgSpec kArgValue{ArgKind::Number, "VALUE"};
+constexpr ArgSpec kArgPath{ArgKind::Text, "PATH"};
+constexpr ArgSpec kArgText{ArgKind::Text, "TEXT"};
+constexpr ArgSpec kArgFile{ArgKind::Text, "FILE"};
+constexpr ArgSpec kArgSettingType{ArgKind::SettingType, "int/float/string"};
+constexpr ArgSpec kArgSettingKey{ArgKind::Text, "KEY"};
+constexpr ArgSpec kArgSettingValue{ArgKind::Text, "VALUE"};
+constexpr ArgSpec kArgKey{ArgKind::KeyName, "NAME"};
+
+// Why an argument of this kind is not one ("" when it is).
+std::string wrongArgument(ArgKind kind, const std::string& word) {
+    int n;
+    float f;
+    Key k;
+    switch (kind) {
+        case ArgKind::Count: return toCount(word, n) ? "" : "a whole number from 0 to 2147483647";
+        case ArgKind::Number: return toFiniteFloat(word, f) ? "" : "a finite number";
+        case ArgKind::SettingType:
+            return word == "int" || word == "float" || word == "string" ? "" : "int, float or string";
+        case ArgKind::KeyName: return keyFromName(word, k) ? "" : "a key: " + keyNames();
+        case ArgKind::None:
+        case ArgKind::Text: break;
+    }
+    return "";
+}
+
+// A running script as its commands see it.
+struct ScriptRun {
+    const ScriptHost& host;
+    const ScriptLine* line = nullptr;
+    std::string message;  // why the line failed
+    bool quit = false;
+
+    const std::string& arg(std::size_t i) const { return line->args[i]; }
+    int count(std::size_t i) const {
+        int n = 0;
+        toCount(arg(i), n);
+        return n;
+    }
+    float number(std::size_t i) const {
+        float f = 0;
+        toFloat(arg(i), f);
+        return f;
+    }
+    Key key(std::size_t i) const {
+        Key k = Key::Back;
+        keyFromName(arg(i), k);
+        return k;
+    }
+    Vec2 point(std::size_t i) const { return {number(i), number(i + 1)}; }
+    SceneObject* findActive(const std::string& path) const {
+        Scene* scene = engine().scene();
+        return scene ? scene->find(path) : nullptr;
+    }
+    bool fail(std::string why) {
+        message = std::move(why);
+        return false;
+    }
+    // Pointer 0 down, one frame, up, one frame.
+    void tapAt(Vec2 p) const {
+        input().queuePointer(0, p, true);
+        host.frame();
+        input().queuePointer(0, p, false);
+        host.frame();
+    }
+    // Taps where the button shows, turned with its parents.
+    bool tapButton(SceneObject& target) {
+        auto* rect = target.getComponent<UiRect>();
+        if (!rect) return fail("the button \"" + target.path() + "\" has no rectangle on the canvas");
+        tapAt(rect->seenCentre());
+        return true;
+    }
+};
+
+// The checks a command makes beyond its arguments' kinds: "" when the line holds, else what is wrong.
+using LineCheck = std::string (*)(const std::vector<std::string>& args);
+// Does the command; false when the line fails, with the reason in ScriptRun::message.
+using CommandAction = bool (*)(ScriptRun& run);
+
+struct CommandEntry {
+    ScriptCommand command;
+    const char* name;
+    std::array<ArgSpec, 4> params;  // those in use first, the rest ArgKind::None
+    LineCheck check;                // nullptr: the arguments' kinds say it all
+    CommandAction run;
+};
+
+// The store keeps 32-bit ints and finite floats only.
+std::string checkSetting(const std::vector<std::string>& a) {
+    long l;
+    float f;
+    if (a[0] == "int" && (!toInt(a[2], l) || l < INT32_MIN || l > INT32_MAX))
+        return "\"" + a[2] + "\" is not an int from -2147483648 to 2147483647";
+    if (a[0] == "float" && !toFiniteFloat(a[2], f)) return "\"" + a[2] + "\" is not a finite float";
+    return "";
+}
+
+bool clickButtonWithText(ScriptRun& r) {
+    Scene* scene = engine().scene();
+    auto found = scene ? buttonsWithText(*scene, r.arg(0)) : std::vector<SceneObject*>{};
+    if (found.empty()) return r.fail("no active button reads \"" + r.arg(0) + "\"");
+    if (found.size() > 1) return r.fail(std::to_string(found.size()) + " buttons read \"" + r.arg(0) + "\"");
+    return r.tapButton(*found.front());
+}
+
+bool placeBall(ScriptRun& r) {
+    // The ball of whichever match scene runs.
+    Scene* scene = engine().scene();
+    const MatchHooks* match = scene ? scene->findSystem<MatchHooks>() : nullptr;
+    RigidBody* ball = match && match->ball ? match->ball() : nullptr;
+    if (!ball) return r.fail("no ball in play to place");
+    ball->setPosition(r.point(0));
+    ball->setVelocity(r.point(2));
+    return true;
+}
+
+// A label may show text typed from a script, which need not be valid UTF-8: such bytes print as U+FFFD.
+void printJson(const ScriptRun& r, const nlohmann::json& j) {
+    r.host.output(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+using C = ScriptCommand;  // short for the table's rows
+
+// Every command a script may use, in the order of ScriptCommand.
+constexpr std::array<CommandEntry, kScriptCommandCount> kCommands = {{
+    {C::Scene, "scene", {kArgIndex}, nullptr,
+     [](ScriptRun& r) {
+         const int index = r.count(0);
+         if (!engine().hasScene(index)) return r.fail("no scene with build index " + r.arg(0));
+         if (r.host.sceneLoad) r.host.sceneLoad(index);
+         engine().loadSceneNow(index);
+         return true;
+     }},
+    {C::Wait, "wait", {kArgFrames}, nullptr,
+     [](ScriptRun& r) {
+         for (int i = 0, frames = r.count(0); i < frames; ++i) r.host.frame();
+         return true;
+     }},
+    {C::Press, "press", {kArgPointer, kArgX, kArgY}, nullptr,
+     [](ScriptRun& r) {
+         input().queuePointer(r.count(0), r.point(1), true);
+         return true;
+     }},
+    {C::Release, "release", {kArgPointer, kArgX, kArgY}, nullptr,
+     [](ScriptRun& r) {
+         input().queuePointer(r.count(0), r.point(1), false);
+         return true;
+     }},
+    {C::Tap, "tap", {kArgX, kArgY}, nullptr,
+     [](ScriptRun& r) {
+         r.tapAt(r.point(0));
+         return true;
+     }},
+    {C::Click, "click", {kArgPath}, nullptr,
+     [](ScriptRun& r) {
+         SceneObject* target = r.findActive(r.arg(0));
+         if (!target || !target->getComponent<Button>())
+             return r.fail("no active button at \"" + r.arg(0) + "\"");
+         return r.tapButton(*target);
+     }},
+    {C::ClickText, "click-text", {kArgText}, nullptr, clickButtonWithText},
+    {C::Key, "key", {kArgKey}, nullptr,
+     [](ScriptRun& r) {
+         input().queueKey(r.key(0), true);
+         input().queueKey(r.key(0), false);
+         return true;
+     }},
+    {C::KeyDown, "key-down", {kArgKey}, nullptr,
+     [](ScriptRun& r) {
+         input().queueKey(r.key(0), true);
+         return true;
+     }},
+    {C::KeyUp, "key-up", {kArgKey}, nullptr,
+     [](ScriptRun& r) {
+         input().queueKey(r.key(0), false);
+         return true;
+     }},
+    {C::Move, "move", {kArgPointer, kArgX, kArgY}, nullptr,
+     [](ScriptRun& r) {
+         input().queuePointerMove(r.count(0), r.point(1));
+         return true;
+     }},
+    {C::Type, "type", {kArgText}, nullptr,
+     [](ScriptRun& r) {
+         input().queueText(r.arg(0));
+         return true;
+     }},
+    {C::Slider, "slider", {kArgPath, kArgValue}, nullptr,
+     [](ScriptRun& r) {
+         SceneObject* o = r.findActive(r.arg(0));
+         Slider* s = o ? o->getComponent<Slider>() : nullptr;
+         if (!s) return r.fail("no active slider at \"" + r.arg(0) + "\"");
+         s->setValue(r.number(1));
+         return true;
+     }},
+    {C::Toggle, "toggle", {kArgPath}, nullptr,
+     [](ScriptRun& r) {
+         SceneObject* o = r.findActive(r.arg(0));
+         Toggle* t = o ? o->getComponent<Toggle>() : nullptr;
+         if (!t) return r.fail("no active toggle at \"" + r.arg(0) + "\"");
+         t->setIsOn(!t->isOn());
+         return true;
+     }},
+    {C::SetSetting, "set-setting", {kArgSettingType, kArgSettingKey, kArgSettingValue}, checkSetting,
+     [](ScriptRun& r) {
+         long l = 0;
+         if (r.arg(0) == "int" && toInt(r.arg(2), l))
+             settingsStore().setInt(r.arg(1), static_cast<std::int32_t>(l));
+         else if (r.arg(0) == "float") settingsStore().setFloat(r.arg(1), r.number(2));
+         else settingsStore().setString(r.arg(1), r.arg(2));
+         settingsStore().save();
+         return true;
+     }},
+    {C::DeleteSetting, "delete-setting", {kArgSettingKey}, nullptr,
+     [](ScriptRun& r) {
+         settingsStore().deleteKey(r.arg(0));
+         settingsStore().save();
+         return true;
+     }},
+    {C::PlaceBall, "place-ball", {kArgX, kArgY, kArgVX, kArgVY}, nullptr, placeBall},
+    {C::AppPause, "app-pause", {}, nullptr,
+     [](ScriptRun&) {
+         engine().notifyAppPaused(true);
+         return true;
+     }},
+    {C::AppResume, "app-resume", {}, nullptr,
+     [](ScriptRun&) {
+         engine().notifyAppPaused(false);
+         return true;
+     }},
+    {C::Dump, "dump", {}, nullptr,
+     [](ScriptRun& r) {
+         printJson(r, dumpState());
+         return true;
+     }},
+    {C::Tree, "tree", {}, nullptr,
+     [](ScriptRun& r) {
+         for (auto& j : dumpTree()) printJson(r, j);
+         return true;
+     }},
+    {C::Screenshot, "screenshot", {kArgFile}, nullptr,
+     [](ScriptRun& r) {
+         std::string why = "no frame to write";
+         if (!r.host.screenshot || !r.host.screenshot(r.arg(0), why)) return r.fail("screenshot: " + why);
+         return true;
+     }},
+    {C::Quit, "quit", {}, nullptr,
+     [](ScriptRun& r) {
+         r.quit = true;
+         return true;
+     }},
+}};
+
+constexpr std::size_t paramCount(const CommandEntry& c) {
+    std::size_t n = 0;
+    while (n < c.params.size() && c.params[n].kind != ArgKind::None) ++n;
+    return n;
+}
+
+// Each entry sits at its command's place, has a name and a way to run, takes its parameters first, and no
+// two entries share a name.
+consteval bool wellFormed() {
+    for (std::size_t i = 0; i < kCommands.size(); ++i) {
+        const CommandEntry& c = kCommands[i];
+        if (static_cast<std::size_t>(c.command) != i || !c.name || !*c.name || !c.run) return false;
+        for (std::size_t p = paramCount(c); p < c.params.size(); ++p)
+            if (c.params[p].kind != ArgKind::None) return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (std::string_view(kCommands[j].name) == c.name) return false;
+    }
+    return true;
+}
+static_assert(wellFormed(), "the command table is out of order, has a gap or names a command twice");
+
+const CommandEntry& commandEntry(ScriptCommand c) { return kCommands[static_cast<std::size_t>(c)]; }
+
+const CommandEntry* findCommand(std::string_view name) {
+    for (const CommandEntry& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
 
 // Splits a line into words; quoted words keep their spaces and take \n, \" and \\ escapes.
 bool split(const std::string& line, std::vector<std::string>& words, std::string& error) {
@@ -110,14 +382,57 @@ bool split(const std::string& line, std::vector<std::string>& words, std::string
     return true;
 }
 
-std::string where(int line) { return "script:" + std::to_string(line) + ": "; }
+// Why the words are not a line of the command ("" when they are one).
+std::string wrongLine(const CommandEntry& c, const std::vector<std::string>& words) {
+    const std::size_t wanted = paramCount(c), given = words.size() - 1;
+    if (given != wanted)
+        return std::string(c.name) + " takes " + std::to_string(wanted) +
+               (wanted == 1 ? " argument, not " : " arguments, not ") + std::to_string(given);
+    for (std::size_t a = 0; a < wanted; ++a)
+        if (std::string expected = wrongArgument(c.params[a].kind, words[a + 1]); !expected.empty())
+            return std::string(c.name) + ": \"" + words[a + 1] + "\" is not " + expected;
+    if (!c.check) return "";
+    const std::string why = c.check({words.begin() + 1, words.end()});
+    return why.empty() ? "" : std::string(c.name) + ": " + why;
+}
 
-// A label may show text typed from a script, which need not be valid UTF-8: such bytes print as U+FFFD.
-std::string jsonLine(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string lineTag(int line) { return "script:" + std::to_string(line) + ": "; }
 
 }  // namespace
 
-bool parseScript(const std::string& text, Script& script, std::string& error) {
+std::string_view scriptCommandName(ScriptCommand command) { return commandEntry(command).name; }
+
+std::string scriptCommandArguments(ScriptCommand command) {
+    const CommandEntry& c = commandEntry(command);
+    std::string shape;
+    for (std::size_t p = 0; p < paramCount(c); ++p) shape += (p ? " " : "") + std::string(c.params[p].label);
+    return shape;
+}
+
+std::string scriptCommandNames() {
+    std::string names;
+    for (const CommandEntry& c : kCommands) names += (names.empty() ? "" : ", ") + std::string(c.name);
+    return names;
+}
+
+std::string quoteScriptArgument(const std::string& text) {
+    if (!text.empty() && text.find_first_of(" \t\r\n\"\\#") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '\n') quoted += "\\n";
+        else if (c == '"' || c == '\\') quoted += std::string("\\") + c;
+        else quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string scriptLineText(ScriptCommand command, const std::vector<std::string>& args) {
+    std::string line(scriptCommandName(command));
+    for (const std::string& a : args) line += ' ' + quoteScriptArgument(a);
+    return line;
+}
+
+static bool parseLines(const std::string& text, Script& script, std::string& error) {
     std::istringstream in(text);
     std::string raw;
     int number = 0;
@@ -126,68 +441,35 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
         std::vector<std::string> words;
         std::string why;
         if (!split(raw, words, why)) {
-            error = where(number) + why;
+            error = lineTag(number) + why;
             return false;
         }
         if (words.empty()) continue;
-        auto it = commands().find(words[0]);
-        if (it == commands().end()) {
-            error = where(number) + "unknown command \"" + words[0] + "\"";
+        const CommandEntry* c = findCommand(words[0]);
+        if (!c) {
+            error = lineTag(number) + "unknown command \"" + words[0] + "\" (the commands: " +
+                    scriptCommandNames() + ")";
             return false;
         }
-        const CommandSpec& spec = it->second;
-        if (words.size() - 1 != spec.args.size()) {
-            error = where(number) + words[0] + " takes " + std::to_string(spec.args.size()) + " argument" +
-                    (spec.args.size() == 1 ? "" : "s") + ", not " + std::to_string(words.size() - 1);
+        if (why = wrongLine(*c, words); !why.empty()) {
+            error = lineTag(number) + why;
             return false;
         }
-        for (std::size_t a = 0; a < spec.args.size(); ++a) {
-            const std::string& w = words[a + 1];
-            int n;
-            float f;
-            Key k;
-            bool ok = true;
-            std::string expected;
-            switch (spec.args[a]) {
-                case Arg::Int: ok = toCount(w, n); expected = "a whole number from 0 to 2147483647"; break;
-                case Arg::Float: ok = toFiniteFloat(w, f); expected = "a finite number"; break;
-                case Arg::Text: break;
-                case Arg::Type: ok = w == "int" || w == "float" || w == "string"; expected = "int, float or string"; break;
-                case Arg::KeyName:
-                    ok = keyFromName(w, k);
-                    expected = "back, menu, flipper-left, flipper-right, p2-flipper-left, p2-flipper-right or fullscreen";
-                    break;
-            }
-            if (!ok) {
-                error = where(number) + words[0] + ": \"" + w + "\" is not " + expected;
-                return false;
-            }
-        }
-        if (words[0] == "set-setting") {
-            long l;
-            float f;
-            // The store keeps 32-bit ints and finite floats only.
-            if (words[1] == "int" && (!toInt(words[3], l) || l < INT32_MIN || l > INT32_MAX)) {
-                error = where(number) + "set-setting: \"" + words[3] +
-                        "\" is not an int from -2147483648 to 2147483647";
-                return false;
-            }
-            if (words[1] == "float" && !toFiniteFloat(words[3], f)) {
-                error = where(number) + "set-setting: \"" + words[3] + "\" is not a finite float";
-                return false;
-            }
-        }
-        script.lines.push_back({number, words[0], std::vector<std::string>(words.begin() + 1, words.end())});
+        script.lines.push_back({number, c->command, {words.begin() + 1, words.end()}});
     }
     return true;
 }
 
-bool loadScript(const std::string& path, Script& script, std::string& error) {
+Loaded<Script> parseScript(const std::string& text) {
+    Script script;
+    std::string error;
+    if (!parseLines(text, script, error)) return LoadFailure{error};
+    return script;
+}
+
+Loaded<Script> loadScript(const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "the script \"" + path + "\" is a folder, not a file";
-        return false;
-    }
+    if (std::filesystem::is_directory(path, ec)) return LoadFailure{"the script \"" + path + "\" is a folder, not a file"};
     // Read in pieces up to the limit: a device such as /dev/zero never ends, and a pipe may not say its size.
     std::ifstream in(path, std::ios::binary);
     std::string text;
@@ -196,122 +478,23 @@ bool loadScript(const std::string& path, Script& script, std::string& error) {
         in.read(piece, sizeof piece);
         text.append(piece, static_cast<std::size_t>(in.gcount()));
     }
-    if (in.bad() || (!in.eof() && text.size() <= kMaxScriptBytes)) {
-        error = "cannot read the script \"" + path + "\"";
-        return false;
-    }
+    if (in.bad() || (!in.eof() && text.size() <= kMaxScriptBytes)) return LoadFailure{"cannot read the script \"" + path + "\""};
     if (text.size() > kMaxScriptBytes) {
-        error = "the script \"" + path + "\" is larger than " + std::to_string(kMaxScriptBytes >> 20) +
-                " MiB, the most a script may hold";
-        return false;
+        return LoadFailure{"the script \"" + path + "\" is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                           " MiB, the most a script may hold"};
     }
-    return parseScript(text, script, error);
+    return parseScript(text);
 }
 
 int runScript(const Script& script, const ScriptHost& host, std::string& error) {
-    auto fail = [&](const ScriptLine& line, const std::string& message) {
-        error = where(line.number) + message;
-        return 2;
-    };
-    auto tapAt = [&](Vec2 p) {
-        input().queuePointer(0, p, true);
-        host.frame();
-        input().queuePointer(0, p, false);
-        host.frame();
-    };
+    ScriptRun run{host, nullptr, "", false};
     for (const ScriptLine& line : script.lines) {
-        const std::string& c = line.command;
-        const auto& a = line.args;
-        Scene* scene = engine().scene();
-        auto number = [&](std::size_t i) {
-            float f = 0;
-            toFloat(a[i], f);
-            return f;
-        };
-        auto count = [&](std::size_t i) {
-            int n = 0;
-            toCount(a[i], n);
-            return n;
-        };
-        auto findActive = [&](const std::string& path) -> SceneObject* {
-            return scene ? scene->find(path) : nullptr;
-        };
-        if (c == "scene") {
-            int index = count(0);
-            if (!engine().hasScene(index)) return fail(line, "no scene with build index " + a[0]);
-            if (host.sceneLoad) host.sceneLoad(index);
-            engine().loadSceneNow(index);
-        } else if (c == "wait") {
-            for (int i = 0, frames = count(0); i < frames; ++i) host.frame();
-        } else if (c == "press" || c == "release") {
-            input().queuePointer(count(0), {number(1), number(2)}, c == "press");
-        } else if (c == "move") {
-            input().queuePointerMove(count(0), {number(1), number(2)});
-        } else if (c == "tap") {
-            tapAt({number(0), number(1)});
-        } else if (c == "click" || c == "click-text") {
-            SceneObject* target = nullptr;
-            if (c == "click") {
-                target = findActive(a[0]);
-                if (!target || !target->getComponent<Button>()) return fail(line, "no active button at \"" + a[0] + "\"");
-            } else {
-                auto found = scene ? buttonsWithText(*scene, a[0]) : std::vector<SceneObject*>{};
-                if (found.empty()) return fail(line, "no active button reads \"" + a[0] + "\"");
-                if (found.size() > 1) return fail(line, std::to_string(found.size()) + " buttons read \"" + a[0] + "\"");
-                target = found.front();
-            }
-            auto* rect = target->getComponent<UiRect>();
-            if (!rect) return fail(line, "the button \"" + target->path() + "\" has no rectangle on the canvas");
-            tapAt(rect->seenCentre());  // where it shows, turned with its parents
-        } else if (c == "key") {
-            Key k;
-            keyFromName(a[0], k);
-            input().queueKey(k, true);
-            input().queueKey(k, false);
-        } else if (c == "key-down" || c == "key-up") {
-            Key k;
-            keyFromName(a[0], k);
-            input().queueKey(k, c == "key-down");
-        } else if (c == "type") {
-            input().queueText(a[0]);
-        } else if (c == "slider") {
-            SceneObject* o = findActive(a[0]);
-            Slider* s = o ? o->getComponent<Slider>() : nullptr;
-            if (!s) return fail(line, "no active slider at \"" + a[0] + "\"");
-            s->setValue(number(1));
-        } else if (c == "toggle") {
-            SceneObject* o = findActive(a[0]);
-            Toggle* t = o ? o->getComponent<Toggle>() : nullptr;
-            if (!t) return fail(line, "no active toggle at \"" + a[0] + "\"");
-            t->setIsOn(!t->isOn());
-        } else if (c == "set-setting") {
-            if (a[0] == "int") settingsStore().setInt(a[1], static_cast<std::int32_t>(std::stol(a[2])));
-            else if (a[0] == "float") settingsStore().setFloat(a[1], number(2));
-            else settingsStore().setString(a[1], a[2]);
-            settingsStore().save();
-        } else if (c == "delete-setting") {
-            settingsStore().deleteKey(a[0]);
-            settingsStore().save();
-        } else if (c == "place-ball") {
-            // The ball of whichever match scene runs.
-            Scene* scene = engine().scene();
-            const MatchHooks* match = scene ? scene->findSystem<MatchHooks>() : nullptr;
-            RigidBody* ball = match && match->ball ? match->ball() : nullptr;
-            if (!ball) return fail(line, "no ball in play to place");
-            ball->setPosition({number(0), number(1)});
-            ball->setVelocity({number(2), number(3)});
-        } else if (c == "app-pause" || c == "app-resume") {
-            engine().notifyAppPaused(c == "app-pause");
-        } else if (c == "dump") {
-            host.output(jsonLine(dumpState()));
-        } else if (c == "tree") {
-            for (auto& j : dumpTree()) host.output(jsonLine(j));
-        } else if (c == "screenshot") {
-            std::string why = "no frame to write";
-            if (!host.screenshot || !host.screenshot(a[0], why)) return fail(line, "screenshot: " + why);
-        } else if (c == "quit") {
-            return 0;
+        run.line = &line;
+        if (!commandEntry(line.command).run(run)) {
+            error = lineTag(line.number) + run.message;
+            return 2;
         }
+        if (run.quit) return 0;
     }
     return 0;
 }

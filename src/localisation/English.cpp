@@ -1,69 +1,72 @@
 #include "localisation/English.h"
 
-#include "localisation/LS.h"
+#include "localisation/LanguageSet.h"
 
 namespace korvalo {
+namespace {
 
-void English::SetStringsToEng() {
-    LS::startSP_ButtonText = "1  PLAYER";
-    LS::startMP_ButtonText = "2  PLAYERS";
-    LS::exitButtonText = "Exit";
-    LS::teamNameEmptyMessage = "Insert Team name and\nclick Confirm";
-    LS::teamnamebox = "team name";
-    LS::teamNameFull = "The name is full: 16 characters";
-    LS::namebox0 = "Insert 1st player's name";
-    LS::namebox1 = "Insert 2nd player's name";
-    LS::minute = " min.";
-    LS::confirm = "CONFIRM";
-    LS::back = "Back";
-    LS::continuegame = "RESUME";
-    LS::mainmenu = "Main Menu";
-    LS::mpLockMessage = "To unlock 2 PLAYERS mode,\nFinish 1 PLAYER mode first";
-    LS::mpUNLOCKED_Message = "2 PLAYERS mode unlocked";
-    LS::player = "Player ";
-    LS::loadingText = "Loading . . .";
-    LS::emailSubjectText = "Email about Korvalo 2";
-    LS::yes = "YES";
-    LS::no = "NO";
-    LS::next = "NEXT";
-    LS::replayMatch = "PLAY AGAIN";
-    LS::chooseLevel = "CHOOSE LEVEL";
-    LS::nextLevel = "NEXT LEVEL";
-    LS::exitconfirm = "Quit game?";
-    LS::restartconfirm = "Restart Game?";
-    LS::mmenuconfirm = "Quit to Main Menu?";
-    LS::resetConfirm = "Reset progress?";
-    LS::goldenBoard = "Golden Goal";
-    LS::gameEndedBoard = "Match Ended";
-    LS::optionToggleText = "Show\nat startup";
-    LS::menuButton = "MENU";
-    LS::rateInstruction = "Scroll down a bit\n to write a review";
-    LS::timeScaleText = "Time Scale:  ";
-    LS::rateButtonText = "SAY\n<size=55>THANKS</size>\nTO AUTHOR";
-    LS::emailButtonText = "<size=35>REPORT A</size>\n<size=44>PROBLEM</size>";
-    LS::linkFailed = "The link could not be opened";
-    LS::screenIdleWarning =
-        "In this mode screen will not turn off.\nWhile long use, battery can be exhausted";
-    LS::shareText = "Get\nKorvalo 2\nfrom Google Play:\n";
-    LS::goalText = "GOAL ! ! !";
-    LS::devModeEnabled = "Developer mode Enabled";
-    LS::unlocked = "Next Level Unlocked";
-    LS::aboutGame =
-        "Short Guide:\n* Every victory unlocks next locked level.\n* Victory on last level unlocks 2 Players "
-        "Game mode.\n* If liked this game, You can rate it with 5 stars on Google Play";
-    LS::devDesign = "Development, design and everything else:";
-    LS::thanks =
-        "Many thanks to everyone who playtested the game for their ideas and support, which made it more "
-        "interesting.";
-    LS::teamNames = {" Backyard Team ",  " Pinball-FC ", " New Year Holiday ",
-                     " Novruz Holiday ", " Ninjas ",     " Robots "};
-    LS::difText = {{
+constexpr LanguageSet kEnglish{
+    .texts = {{
+        {LangKey::startSP_ButtonText, "1  PLAYER"},
+        {LangKey::startMP_ButtonText, "2  PLAYERS"},
+        {LangKey::exitButtonText, "Exit"},
+        {LangKey::teamNameEmptyMessage, "Insert Team name and\nclick Confirm"},
+        {LangKey::teamnamebox, "team name"},
+        {LangKey::teamNameFull, "The name is full: 16 characters"},
+        {LangKey::namebox0, "Insert 1st player's name"},
+        {LangKey::namebox1, "Insert 2nd player's name"},
+        {LangKey::minute, " min."},
+        {LangKey::confirm, "CONFIRM"},
+        {LangKey::back, "Back"},
+        {LangKey::continuegame, "RESUME"},
+        {LangKey::mainmenu, "Main Menu"},
+        {LangKey::mpLockMessage, "To unlock 2 PLAYERS mode,\nFinish 1 PLAYER mode first"},
+        {LangKey::mpUNLOCKED_Message, "2 PLAYERS mode unlocked"},
+        {LangKey::player, "Player "},
+        {LangKey::loadingText, "Loading . . ."},
+        {LangKey::emailSubjectText, "Email about Korvalo 2"},
+        {LangKey::yes, "YES"},
+        {LangKey::no, "NO"},
+        {LangKey::next, "NEXT"},
+        {LangKey::replayMatch, "PLAY AGAIN"},
+        {LangKey::chooseLevel, "CHOOSE LEVEL"},
+        {LangKey::nextLevel, "NEXT LEVEL"},
+        {LangKey::exitconfirm, "Quit game?"},
+        {LangKey::restartconfirm, "Restart Game?"},
+        {LangKey::mmenuconfirm, "Quit to Main Menu?"},
+        {LangKey::resetConfirm, "Reset progress?"},
+        {LangKey::goldenBoard, "Golden Goal"},
+        {LangKey::gameEndedBoard, "Match Ended"},
+        {LangKey::optionToggleText, "Show\nat startup"},
+        {LangKey::menuButton, "MENU"},
+        {LangKey::rateInstruction, "Scroll down a bit\n to write a review"},
+        {LangKey::timeScaleText, "Time Scale:  "},
+        {LangKey::rateButtonText, "SAY\n<size=55>THANKS</size>\nTO AUTHOR"},
+        {LangKey::emailButtonText, "<size=35>REPORT A</size>\n<size=44>PROBLEM</size>"},
+        {LangKey::linkFailed, "The link could not be opened"},
+        {LangKey::screenIdleWarning,
+         "In this mode screen will not turn off.\nWhile long use, battery can be exhausted"},
+        {LangKey::shareText, "Get\nKorvalo 2\nfrom Google Play:\n"},
+        {LangKey::goalText, "GOAL ! ! !"},
+        {LangKey::devModeEnabled, "Developer mode Enabled"},
+        {LangKey::unlocked, "Next Level Unlocked"},
+        {LangKey::aboutGame,
+         "Short Guide:\n* Every victory unlocks next locked level.\n* Victory on last level unlocks 2 Players "
+         "Game mode.\n* If liked this game, You can rate it with 5 stars on Google Play"},
+        {LangKey::devDesign, "Development, design and everything else:"},
+        {LangKey::thanks,
+         "Many thanks to everyone who playtested the game for their ideas and support, which made it more "
+         "interesting."},
+    }},
+    .teamNames = {" Backyard Team ",  " Pinball-FC ", " New Year Holiday ",
+                  " Novruz Holiday ", " Ninjas ",     " Robots "},
+    .difText = {{
         {"Never played Pinball", "It will be easy to win", "Easy", "Your shoots will be dangerous"},
         {"I play Pinball sometimes", "Balanced gameplay", "Normal", "Golden mean"},
         {"I was born with Pinball in my hands", "It will be easy to lose", "Hard",
          "Opponents will be dangerous"},
-    }};
-    LS::tips = {
+    }},
+    .tips = {
         "A locked level <color=orange>WILL BE UNLOCKED</color> after winning on previous level",
         "You can <color=orange>RESET PROGRESS</color> at any time, from options menu",
         "Too easy? <color=orange>INCREASE</color> diffculty level",
@@ -76,7 +79,14 @@ void English::SetStringsToEng() {
         "for opponent",
         "In <color=orange>TURBO</color> mode, ball is unstopable!",
         "Concentrate not on offsides, but on scoring <color=orange>GOALS</color>",
-    };
-}
+    },
+};
+static_assert(fillsEveryEntry(kEnglish), "the English set leaves out, repeats or empties a text");
+
+}  // namespace
+
+const LanguageSet& English::texts() { return kEnglish; }
+
+void English::SetStringsToEng() { applyLanguage(kEnglish); }
 
 }  // namespace korvalo

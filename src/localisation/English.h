@@ -3,10 +3,14 @@
 
 namespace korvalo {
 
+struct LanguageSet;
+
 class English {
   public:
-    // Assigns every language entry of LS, arrays made anew.
+    // Assigns every language entry of LS, the lists made anew.
     static void SetStringsToEng();
+    // The set itself, every text checked when the game is compiled (tests compare the languages).
+    static const LanguageSet& texts();
 };
 
 }  // namespace korvalo

@@ -6,7 +6,7 @@
 namespace korvalo {
 
 void BallDelete_SP::onTriggerEnter(Collider& other) {
-    if (sp) sp->DeleteBall();
+    if (wired(sp, "sp")) sp->DeleteBall();
     object().scene()->destroy(other.object());
 }
 

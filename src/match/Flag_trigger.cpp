@@ -17,13 +17,13 @@ constexpr double kSignSeconds = 1.5, kYellowAfterSign = 1;
 
 void Flag_trigger::onStart() {
     offsideSounds.clear();
-    if (offsideSign)
+    if (wired(offsideSign, "offsideSign"))
         for (AudioSource* source : offsideSign->object().getComponents<AudioSource>()) offsideSounds.push_back(source);
     if (Scene* scene = object().scene())
         if (SceneObject* door = scene->find("DOOR"))
             if (auto* goal = door->getComponent<GoalTrigger_SP>()) gt = goal->goalIndicator;
     offsideColor = Color::rgba8(255, 255, 0, 80);
-    if (offsideSign) offsideSign->visible = false;
+    if (wired(offsideSign, "offsideSign")) offsideSign->visible = false;
     ResetFlagsNOW();
 }
 
@@ -91,12 +91,12 @@ Routine Flag_trigger::FlagHide(float seconds) {
 
 Routine Flag_trigger::OffsideSignShow(bool yellowIndicator) {
     if (yellowIndicator && gt) gt->color = offsideColor;
-    if (offsideSign) offsideSign->visible = true;
+    if (wired(offsideSign, "offsideSign")) offsideSign->visible = true;
     co_await wait_game_seconds(kSignSeconds);
-    if (offsideSign) offsideSign->visible = false;
+    if (wired(offsideSign, "offsideSign")) offsideSign->visible = false;
     if (yellowIndicator) {
         co_await wait_game_seconds(kYellowAfterSign);
-        if (gt) gt->color = Color::clear();
+        if (wired(gt, "gt")) gt->color = Color::clear();
     }
 }
 

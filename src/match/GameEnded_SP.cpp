@@ -28,21 +28,21 @@ void GameEnded_SP::onStart() { progress::markFromGame(); }
 void GameEnded_SP::GameEND() {
     const auto news = progress::recordMatchEnd(SP_Script::playerScore, SP_Script::opponentsScore);
     LS::LangSwitch();
-    if (endGMsg) endGMsg->text = endMessage(news);
-    if (titleText) titleText->text = LS::gameEndedBoard;
-    if (replayText) replayText->text = LS::replayMatch;
-    if (chooseLevelText) chooseLevelText->text = LS::chooseLevel;
-    if (nextLevelText) nextLevelText->text = LS::nextLevel;
-    if (nextLevelButton) nextLevelButton->setActive(news == progress::MatchEndNews::NextLevelUnlocked);
+    if (wired(endGMsg, "endGMsg")) endGMsg->text = endMessage(news);
+    if (wired(titleText, "titleText")) titleText->text = LS::gameEndedBoard;
+    if (wired(replayText, "replayText")) replayText->text = LS::replayMatch;
+    if (wired(chooseLevelText, "chooseLevelText")) chooseLevelText->text = LS::chooseLevel;
+    if (wired(nextLevelText, "nextLevelText")) nextLevelText->text = LS::nextLevel;
+    if (wired(nextLevelButton, "nextLevelButton")) nextLevelButton->setActive(news == progress::MatchEndNews::NextLevelUnlocked);
     engine().time().timeScale = 0;
-    if (ptcs) {
+    if (wired(ptcs, "ptcs")) {
         if (ptcs->loopSoundSource) ptcs->loopSoundSource->stop();
         if (ptcs->musicSource) ptcs->musicSource->stop();
     }
     if (SceneObject* indicator = object().scene()->find("goal_indicator"))
         if (auto* image = indicator->getComponent<UiImage>()) image->color = Color::clear();
-    if (endGameDialogue) endGameDialogue->setActive(true);
-    if (pms && pms->clickToContinueButton) pms->clickToContinueButton->setActive(false);
+    if (wired(endGameDialogue, "endGameDialogue")) endGameDialogue->setActive(true);
+    if (wired(pms, "pms") && pms->clickToContinueButton) pms->clickToContinueButton->setActive(false);
 }
 
 void GameEnded_SP::GameEndedButtons(const std::string& id) {

@@ -15,21 +15,21 @@ void GoalTrigger_SP::onStart() {
 void GoalTrigger_SP::onTriggerEnter(Collider& /*other*/) { startRoutine(goal()); }
 
 Routine GoalTrigger_SP::goal() {
-    if (ledBoard) ledBoard->startRoutine(ledBoard->GoalText());
-    if (goalIndicator) goalIndicator->color = goalColor;
+    if (wired(ledBoard, "ledBoard")) ledBoard->startRoutine(ledBoard->GoalText());
+    if (wired(goalIndicator, "goalIndicator")) goalIndicator->color = goalColor;
     // Scores level before this goal counts: the big cheer.
     std::size_t cheer = SP_Script::opponentsScore == SP_Script::playerScore
                             ? 2
                             : static_cast<std::size_t>(engine().random().range(0, 2));
-    if (goalSound && cheer < goalSounds.size()) goalSound->clip = goalSounds[cheer];
-    if (nearMissSound) nearMissSound->stop();
-    if (goalSound) {
+    if (wired(goalSound, "goalSound") && cheer < goalSounds.size()) goalSound->clip = goalSounds[cheer];
+    if (wired(nearMissSound, "nearMissSound")) nearMissSound->stop();
+    if (wired(goalSound, "goalSound")) {
         goalSound->pitch = engine().random().range(0.86f, 1.06f);
         goalSound->play();
     }
     ++SP_Script::playerScore;
     co_await wait_game_seconds(2.5);
-    if (goalIndicator) goalIndicator->color = Color::clear();
+    if (wired(goalIndicator, "goalIndicator")) goalIndicator->color = Color::clear();
 }
 
 }  // namespace korvalo

@@ -13,7 +13,7 @@ constexpr float kPassEnd = 5;
 
 void LED_board::onStart() {
     rt = object().getComponent<UiRect>();
-    if (rt) rt->anchoredPosition = startPoint;
+    if (wired(rt, "rt")) rt->anchoredPosition = startPoint;
     if (auto* label = object().getComponent<TextLabel>()) width = label->preferredWidth();
 }
 
@@ -28,14 +28,14 @@ void LED_board::onFrame() {
 
 Routine LED_board::GoalText() {
     moveEnabled = false;
-    if (rt) rt->anchoredPosition = goalPoint;
+    if (wired(rt, "rt")) rt->anchoredPosition = goalPoint;
     // The goal text stands centred in the rectangle at the goal point; the names scroll by their left end.
-    if (teamNameText) {
+    if (wired(teamNameText, "teamNameText")) {
         teamNameText->text = LS::goalText;
         teamNameText->alignment = TextAlign::MiddleCenter;
     }
     co_await wait_game_seconds(2.5);
-    if (teamNameText) {
+    if (wired(teamNameText, "teamNameText")) {
         teamNameText->text = HelloScript_SP::teamNameTextForBoard;
         teamNameText->alignment = TextAlign::MiddleLeft;
     }

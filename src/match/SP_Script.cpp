@@ -29,7 +29,7 @@ void SP_Script::onStart() {
     opponentsScore = 0;
     playerScore = 0;
     engine().time().timeScale = 0;
-    if (flipperSounds) {
+    if (wired(flipperSounds, "flipperSounds")) {
         auto sources = flipperSounds->getComponents<AudioSource>();
         if (sources.size() > 0) flipperUpSound = sources[0];
         if (sources.size() > 1) flipperDownSound = sources[1];
@@ -38,27 +38,29 @@ void SP_Script::onStart() {
     setVisible(bottomLight, false);
     setVisible(indicator1, false);
     setVisible(indicator2, false);
-    if (clickToContinueButton)
+    if (wired(clickToContinueButton, "clickToContinueButton"))
         clickToContinueButton->addListener([this] {
             StartGame();
-            if (clickToContinueButton) clickToContinueButton->object().setActive(false);
+            if (wired(clickToContinueButton, "clickToContinueButton")) clickToContinueButton->object().setActive(false);
         });
     newMotor = {0, flipperPower};
 }
 
 void SP_Script::StartGame() {
     if (!ball) {
-        if (ballSoundSource && !ball_add_lost.empty()) {
+        if (wired(ballSoundSource, "ballSoundSource") && !ball_add_lost.empty()) {
             ballSoundSource->clip = ball_add_lost[0];
             ballSoundSource->play();
         }
         posID = engine().random().range(0, 2);
-        if (ballTemplate && posID < static_cast<int>(spawnPositions.size()) && spawnPositions[posID]) {
+        if (wired(ballTemplate, "ballTemplate", "no ball is put into play") &&
+            wired(spawnPositions, "spawnPositions", "no ball is put into play") &&
+            posID < static_cast<int>(spawnPositions.size()) && spawnPositions[posID]) {
             Vec3 at = spawnPositions[posID]->transform().position();
             SceneObject& made = object().scene()->instantiate(*ballTemplate, at, 0);
             made.tag = "ball";
             ball = made.getComponent<RigidBody>();
-            if (ptcs) {
+            if (wired(ptcs, "ptcs")) {
                 if (auto* sprite = made.getComponent<SpriteRenderer>())
                     sprite->picture = ptcs->currentBallSprite;
                 if (auto* glow = made.getComponent<ParticleEmitter>())
@@ -71,9 +73,9 @@ void SP_Script::StartGame() {
         }
         startRoutine(SpawnLight(posID));
         setVisible(bottomLight, false);
-        if (goalIndicator) goalIndicator->color = Color::clear();
+        if (wired(goalIndicator, "goalIndicator")) goalIndicator->color = Color::clear();
     }
-    if (ptcs) {
+    if (wired(ptcs, "ptcs")) {
         if (ptcs->loopSoundSource) ptcs->loopSoundSource->resume();
         if (ptcs->musicSource) ptcs->musicSource->resume();
     }
@@ -128,21 +130,21 @@ void SP_Script::BallFeatures() {
 }
 
 void SP_Script::onFrame() {
-    if (scoreTextPl) scoreTextPl->text = std::to_string(playerScore);
-    if (scoreTextOp) scoreTextOp->text = std::to_string(opponentsScore);
+    if (wired(scoreTextPl, "scoreTextPl")) scoreTextPl->text = std::to_string(playerScore);
+    if (wired(scoreTextOp, "scoreTextOp")) scoreTextOp->text = std::to_string(opponentsScore);
 }
 
 void SP_Script::DeleteBall() {
-    if (ballSoundSource && ball_add_lost.size() > 1) {
+    if (wired(ballSoundSource, "ballSoundSource") && ball_add_lost.size() > 1) {
         ballSoundSource->clip = ball_add_lost[1];
         ballSoundSource->play();
     }
     ++opponentsScore;
     setVisible(bottomLight, true);
-    if (goalIndicator) goalIndicator->color = goalIndicatorLostColor;
+    if (wired(goalIndicator, "goalIndicator")) goalIndicator->color = goalIndicatorLostColor;
     engine().time().timeScale = 0;
-    if (clickToContinueButton) clickToContinueButton->object().setActive(true);
-    if (ptcs && ptcs->loopSoundSource) ptcs->loopSoundSource->pause();
+    if (wired(clickToContinueButton, "clickToContinueButton")) clickToContinueButton->object().setActive(true);
+    if (wired(ptcs, "ptcs") && ptcs->loopSoundSource) ptcs->loopSoundSource->pause();
 }
 
 }  // namespace korvalo

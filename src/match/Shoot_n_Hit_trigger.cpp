@@ -17,7 +17,7 @@ const std::string& pick(const std::vector<std::string>& clips, int k) {
 void Shoot_n_Hit_trigger::onStart() {
     SceneObject* players = object().scene()->find("PLAYERS");
     ptcs = players ? players->getComponent<Player_Type_Control_Script>() : nullptr;
-    if (!ptcs) return;
+    if (!wired(ptcs, "ptcs")) return;
     soundSource = ptcs->shootSound;
     kickSounds = ptcs->shootSounds;
     ouchSounds = ptcs->ouchSounds;
@@ -31,7 +31,7 @@ void Shoot_n_Hit_trigger::onTriggerEnter(Collider& other) {
     if (SP_Script::turboBall) {
         if (!impulseShootEnableBool) {
             const std::string& ouch = pick(ouchSounds, random.range(0, 2));
-            if (soundSource) {
+            if (wired(soundSource, "soundSource")) {
                 soundSource->clip = ouch;
                 soundSource->play();
             }
@@ -46,11 +46,11 @@ void Shoot_n_Hit_trigger::onTriggerEnter(Collider& other) {
     if (impulseShootEnableBool) {
         pitch = random.range(0.7f, 1.0f);
         clip = impulseSound;
-        if (impulsAnim) impulsAnim->setTrigger("im");
+        if (wired(impulsAnim, "impulsAnim")) impulsAnim->setTrigger("im");
     } else {
         clip = pick(kickSounds, random.range(0, 2));
     }
-    if (soundSource) {
+    if (wired(soundSource, "soundSource")) {
         soundSource->pitch = pitch;
         soundSource->clip = clip;
     }
@@ -58,7 +58,7 @@ void Shoot_n_Hit_trigger::onTriggerEnter(Collider& other) {
     float fx = static_cast<float>(random.range(-200, 200));
     float fy = static_cast<float>(random.range(-80, -opponentMaxShootPower));
     if (ball) ball->addForce({fx, fy});
-    if (soundSource && !soundSource->isPlaying()) soundSource->play();
+    if (wired(soundSource, "soundSource") && !soundSource->isPlaying()) soundSource->play();
 }
 
 }  // namespace korvalo

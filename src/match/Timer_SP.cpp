@@ -24,7 +24,7 @@ std::string shortest(float value) {
 }  // namespace
 
 void Timer_SP::onStart() {
-    if (timerSlider) {
+    if (wired(timerSlider, "timerSlider")) {
         if (settings::has(settings::timerValue)) {
             timerSlider->setValue(settings::get(settings::timerValue));
         } else {
@@ -34,11 +34,11 @@ void Timer_SP::onStart() {
     }
     LS::LangSwitch();
     showSliderMinutes();
-    if (timerSlider) timerSlider->addListener([this](float) { showSliderMinutes(); });
+    if (wired(timerSlider, "timerSlider")) timerSlider->addListener([this](float) { showSliderMinutes(); });
 }
 
 void Timer_SP::showSliderMinutes() {
-    if (sliderMinutes && timerSlider) sliderMinutes->text = shortest(timerSlider->value()) + LS::minute;
+    if (wired(sliderMinutes, "sliderMinutes") && timerSlider) sliderMinutes->text = shortest(timerSlider->value()) + LS::minute;
 }
 
 void Timer_SP::SetTime() {
@@ -54,19 +54,19 @@ void Timer_SP::onFrame() {
         const int t = static_cast<int>(timerValue);
         minutes = t / 60;
         seconds = t % 60;
-        if (timerText)
+        if (wired(timerText, "timerText"))
             timerText->text = "0" + std::to_string(minutes) + (seconds > 9 ? ":" : ":0") + std::to_string(seconds);
         timerValue -= static_cast<float>(engine().time().deltaTime);
         return;
     }
     if (SP_Script::opponentsScore == SP_Script::playerScore) {
-        if (timerText) timerText->text = LS::goldenBoard;
+        if (wired(timerText, "timerText")) timerText->text = LS::goldenBoard;
         return;
     }
-    if (threeWhistles) threeWhistles->play();
-    if (timerText) timerText->text = LS::gameEndedBoard;
+    if (wired(threeWhistles, "threeWhistles")) threeWhistles->play();
+    if (wired(timerText, "timerText")) timerText->text = LS::gameEndedBoard;
     if (SP_Script::ball) object().scene()->destroy(SP_Script::ball->object());
-    if (gameEndSP) gameEndSP->GameEND();
+    if (wired(gameEndSP, "gameEndSP")) gameEndSP->GameEND();
     gameStarted = false;
 }
 

@@ -33,7 +33,7 @@ void MainMenuScript::onStart() {
     engine().time().timeScale = 1;
 
     const bool toggleOn = settings::get(settings::OptionsToggle) == "ON";
-    if (optionsToggle) optionsToggle->setIsOnWithoutNotify(toggleOn);
+    if (wired(optionsToggle, "optionsToggle")) optionsToggle->setIsOnWithoutNotify(toggleOn);
     if (progress::optionsPanelOpensAtStart()) {
         show(OptionsMenu, true);
         SetLanguage();
@@ -45,17 +45,17 @@ void MainMenuScript::onStart() {
     for (AudioSource* source : object().scene()->findObjectsOfType<AudioSource>())
         soundsources.push_back(source);
     soundVolume = settings::get(settings::soundVolume);
-    if (soundVolumeSlider) soundVolumeSlider->setValueWithoutNotify(soundVolume);
+    if (wired(soundVolumeSlider, "soundVolumeSlider")) soundVolumeSlider->setValueWithoutNotify(soundVolume);
     applySoundVolume();
     musicVolume = settings::get(settings::musicVolume);
-    if (musicVolumeSlider) musicVolumeSlider->setValueWithoutNotify(musicVolume);
-    if (mmMusicSource) mmMusicSource->volume = musicVolume / 10;
+    if (wired(musicVolumeSlider, "musicVolumeSlider")) musicVolumeSlider->setValueWithoutNotify(musicVolume);
+    if (wired(mmMusicSource, "mmMusicSource")) mmMusicSource->volume = musicVolume / 10;
 
     const std::string effects = settings::get(settings::effects);
     if (effects == "on") show(effectsLine, false);
     if (effects == "off") show(effectsLine, true);
 
-    if (optionsButton) {
+    if (wired(optionsButton, "optionsButton")) {
         Ref<MainMenuScript> self = this;
         optionsButton->addListener([self] {
             if (!self) return;
@@ -82,7 +82,7 @@ void MainMenuScript::StartNow(int sceneID) {
 }
 
 Routine MainMenuScript::StartGame(int sceneID) {
-    if (startAnim) startAnim->play(startAnimClip);
+    if (wired(startAnim, "startAnim")) startAnim->play(startAnimClip);
     while (startAnim && startAnim->isPlaying()) co_await wait_frames(1);
     asyncSceneLoad = engine().loadSceneAsync(sceneID);
     // The platform switches to the loaded scene, which ends this routine with the menu.
@@ -92,7 +92,7 @@ Routine MainMenuScript::StartGame(int sceneID) {
 void MainMenuScript::DialogueEnable(const std::string& id) {
     show(Dialogue, true);
     SetLanguage();
-    if (!yesButton) return;
+    if (!wired(yesButton, "yesButton")) return;
     yesButton->removeAllListeners();
     if (id == "exit") {
         setText(dialogueText, LS::exitconfirm);
@@ -127,7 +127,7 @@ void MainMenuScript::AudioControl(const std::string& key) {
         settings::set(settings::soundVolume, soundVolume);
     } else if (key == "m" && musicVolumeSlider) {
         musicVolume = musicVolumeSlider->value();
-        if (mmMusicSource) mmMusicSource->volume = musicVolume / 10;
+        if (wired(mmMusicSource, "mmMusicSource")) mmMusicSource->volume = musicVolume / 10;
         settings::set(settings::musicVolume, musicVolume);
     }
     settingsStore().save();
@@ -153,7 +153,7 @@ void MainMenuScript::LangButton(const std::string& lang) {
 }
 
 void MainMenuScript::DisableOptionsOnStartUp() {
-    if (optionsToggle)
+    if (wired(optionsToggle, "optionsToggle"))
         settings::set(settings::OptionsToggle, std::string(optionsToggle->isOn() ? "ON" : "OFF"));
 }
 
@@ -164,7 +164,7 @@ void MainMenuScript::UnlockAll(const std::string& button) {
     } else if (button == "up") {
         yingYangRotateBool = false;
         pressDuration = static_cast<float>(engine().time().gameTime) - startTime;
-        if (yingYang) yingYang->transform().setLocalEulerAngles({0, 0, 0});
+        if (wired(yingYang, "yingYang")) yingYang->transform().setLocalEulerAngles({0, 0, 0});
         if (pressDuration > kDeveloperHoldSeconds && progress::openAllLevels()) show(mpLock, false);
     }
 }
@@ -200,7 +200,7 @@ void MainMenuScript::SetLanguage() {
 }
 
 void MainMenuScript::AndroidBackButton() {
-    if (med && !med->menuShown()) {
+    if (wired(med, "med") && !med->menuShown()) {
         med->UnHide_MM();
     } else if (shown(OptionsMenu)) {
         show(OptionsMenu, false);

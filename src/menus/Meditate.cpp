@@ -6,19 +6,19 @@
 namespace korvalo {
 
 void Meditate::onStart() {
-    if (unHideButton) unHideButton->object().setActive(false);
+    if (wired(unHideButton, "unHideButton")) unHideButton->object().setActive(false);
 }
 
 void Meditate::Hide_MM() {
     app().setScreenSleepTimeout(Application::kNeverSleep);
-    if (MM_elements) MM_elements->setActive(false);
-    if (unHideButton) unHideButton->object().setActive(true);
+    if (wired(MM_elements, "MM_elements")) MM_elements->setActive(false);
+    if (wired(unHideButton, "unHideButton")) unHideButton->object().setActive(true);
 }
 
 void Meditate::UnHide_MM() {
     app().setScreenSleepTimeout(Application::kSystemSetting);
-    if (MM_elements) MM_elements->setActive(true);
-    if (unHideButton) unHideButton->object().setActive(false);
+    if (wired(MM_elements, "MM_elements")) MM_elements->setActive(true);
+    if (wired(unHideButton, "unHideButton")) unHideButton->object().setActive(false);
 }
 
 bool Meditate::menuShown() const { return !MM_elements || MM_elements->activeSelf(); }

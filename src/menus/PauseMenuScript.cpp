@@ -69,40 +69,40 @@ void PauseMenuScript::onStart() {
     gamePlayTimeScaleValue = 1;
     timeCheatBool = false;
     dt = object().getComponent<DEBUG_TOOLS>();
-    if (dt) dt->fpsBool = false;
+    if (wired(dt, "dt")) dt->fpsBool = false;
     setUpDeveloperMode();
 
     if (sceneIndex == kSinglePlayerScene) {
-        if (helloScript_sp) helloCanvas = helloScript_sp->HelloCanvas;
+        if (wired(helloScript_sp, "helloScript_sp")) helloCanvas = helloScript_sp->HelloCanvas;
         const int stored = settings::get(settings::dif);
         // A hand-edited difficulty outside the three plays as normal.
         difLevel = stored >= 0 && stored <= 2 ? stored : settings::dif.byDefault;
-        if (ptcs && ptcs->difSlider) {
+        if (wired(ptcs, "ptcs") && ptcs->difSlider) {
             ptcs->difSlider->setValueWithoutNotify(static_cast<float>(difLevel));
             Ref<PauseMenuScript> self = this;
             ptcs->difSlider->addListener([self](float value) {
                 if (self) self->onDifficultyChanged(value);
             });
         }
-        if (ptcs) {
+        if (wired(ptcs, "ptcs")) {
             setText(ptcs->difText, randomDifficultyCaption(difLevel));
             ptcs->OpponentSwitch(progress::currentLevel());
             musicSourceDummy = ptcs->musicSource;
         }
-    } else if (helloScript_mp) {
+    } else if (wired(helloScript_mp, "helloScript_mp")) {
         musicSourceDummy = helloScript_mp->musicSource;
         helloCanvas = helloScript_mp->HelloCanvas;
     }
 
     musicVolumeValue = settings::getOrDefault(settings::musicVolume);
-    if (musicVolumeSlider) musicVolumeSlider->setValueWithoutNotify(musicVolumeValue);
+    if (wired(musicVolumeSlider, "musicVolumeSlider")) musicVolumeSlider->setValueWithoutNotify(musicVolumeValue);
     if (musicSourceDummy) musicSourceDummy->volume = musicVolumeValue / 10;
 }
 
 void PauseMenuScript::onFrame() {
     if (input().keyDown(Key::Back)) AndroidBackButton();
     if (input().keyDown(Key::Menu)) AndroidMenuButton();
-    if (pauseButton) {
+    if (wired(pauseButton, "pauseButton")) {
         const bool useful = menuKeyOpensMenu();
         if (pauseButton->activeSelf() != useful) pauseButton->setActive(useful);
     }
@@ -123,7 +123,7 @@ void PauseMenuScript::applySoundVolume() {
 
 void PauseMenuScript::applyStoredSoundVolume() {
     soundVolumeValue = settings::getOrDefault(settings::soundVolume);
-    if (soundVolumeSlider) soundVolumeSlider->setValueWithoutNotify(soundVolumeValue);
+    if (wired(soundVolumeSlider, "soundVolumeSlider")) soundVolumeSlider->setValueWithoutNotify(soundVolumeValue);
     applySoundVolume();
 }
 
@@ -151,7 +151,7 @@ void PauseMenuScript::OptionsDialogueEnable() {
 void PauseMenuScript::DialogueEnable(const std::string& id) {
     show(Dialogue, true);
     SetLanguage();
-    if (!yesButton) return;
+    if (!wired(yesButton, "yesButton")) return;
     yesButton->removeAllListeners();
     if (id == "exit") {
         setText(dialogueText, LS::exitconfirm);
@@ -180,7 +180,7 @@ void PauseMenuScript::PauseMenuDialogueEnable() {
         pauseSource(ptcs->loopSoundSource);
         pauseSource(ptcs->musicSource);
     } else {
-        if (helloScript_mp) pauseSource(helloScript_mp->loopSoundSource);
+        if (wired(helloScript_mp, "helloScript_mp")) pauseSource(helloScript_mp->loopSoundSource);
         pauseSource(musicSourceDummy);
     }
 }
@@ -227,14 +227,14 @@ void PauseMenuScript::SetLanguage() {
     setText(backtomainmenu, LS::mainmenu);
     setText(helloConfirmButtonText, LS::confirm);
     if (sceneIndex != kSinglePlayerScene) return;
-    if (teamNamePlaceHolder) teamNamePlaceHolder->placeholder = LS::teamnamebox;
+    if (wired(teamNamePlaceHolder, "teamNamePlaceHolder")) teamNamePlaceHolder->placeholder = LS::teamnamebox;
     for (std::size_t k = 0; k < teamnameButtonText.size() && k < LS::teamNames.size(); ++k)
         setText(teamnameButtonText[k], LS::teamNames[k]);
 }
 
 void PauseMenuScript::setUpDeveloperMode() {
     const bool developer = settings::get(settings::cheatsEnabled) == kYes;
-    if (dt) dt->setEnabled(developer);
+    if (wired(dt, "dt")) dt->setEnabled(developer);
     // Developers see the trigger zones and colliders over the pitch.
     setPhysicsOverlay(developer);
     showObjectOf(cheatInfo, developer);
@@ -246,18 +246,18 @@ void PauseMenuScript::setUpDeveloperMode() {
         return;
     }
     Ref<PauseMenuScript> self = this;
-    if (fpsBoolButton)
+    if (wired(fpsBoolButton, "fpsBoolButton"))
         fpsBoolButton->addListener([self] {
             if (!self || !self->dt) return;
             self->dt->fpsBool = !self->dt->fpsBool;
             if (self->fpsButtonImage)
                 self->fpsButtonImage->color = self->dt->fpsBool ? self->fpsButtonColor : kFpsButtonOff;
         });
-    if (timeCheatButton)
+    if (wired(timeCheatButton, "timeCheatButton"))
         timeCheatButton->addListener([self] {
             if (self) self->setTimeCheat(!timeCheatBool);
         });
-    if (timeCheatSlider) {
+    if (wired(timeCheatSlider, "timeCheatSlider")) {
         timeCheatSlider->addListener([self](float) {
             if (!self) return;
             if (timeCheatBool)
@@ -267,7 +267,7 @@ void PauseMenuScript::setUpDeveloperMode() {
         });
         timeCheatSlider->setValueWithoutNotify(0);
     }
-    if (fpsButtonImage) fpsButtonImage->color = kFpsButtonOff;
+    if (wired(fpsButtonImage, "fpsButtonImage")) fpsButtonImage->color = kFpsButtonOff;
     setText(cheatInfo, "");
 }
 
@@ -284,7 +284,7 @@ void PauseMenuScript::setTimeCheat(bool on) {
 
 void PauseMenuScript::onDifficultyChanged(float value) {
     difLevel = static_cast<int>(value);
-    if (!ptcs) return;
+    if (!wired(ptcs, "ptcs")) return;
     setText(ptcs->difText, randomDifficultyCaption(difLevel));
     ptcs->OpponentSwitch(progress::currentLevel());
 }

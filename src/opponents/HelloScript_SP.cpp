@@ -21,11 +21,11 @@ void setContinueShown(const Ref<PauseMenuScript>& pms, bool shown) {
 void HelloScript_SP::onStart() {
     if (settings::has(settings::TeamName)) {
         const std::string stored = settings::get(settings::TeamName);
-        if (teamNameInputField) teamNameInputField->text = stored;
-        if (teamName) teamName->text = stored;
+        if (wired(teamNameInputField, "teamNameInputField")) teamNameInputField->text = stored;
+        if (wired(teamName, "teamName")) teamName->text = stored;
     } else {
         // Focused for typing at once; the field stays empty and shows its placeholder.
-        if (teamNameInputField) {
+        if (wired(teamNameInputField, "teamNameInputField")) {
             for (TextInput* other : object().scene()->findObjectsOfType<TextInput>())
                 if (other != teamNameInputField.get() && other->focused) other->endEdit();
             teamNameInputField->focused = true;
@@ -37,7 +37,7 @@ void HelloScript_SP::onStart() {
         ConfirmData(true);
         return;
     }
-    if (HelloCanvas) HelloCanvas->setActive(true);
+    if (wired(HelloCanvas, "HelloCanvas")) HelloCanvas->setActive(true);
     setContinueShown(pms, false);
 }
 
@@ -50,17 +50,17 @@ void HelloScript_SP::ConfirmData(bool fastRestart) {
     const std::string name = teamName ? teamName->text : std::string();
     if (!fastRestart) {
         settings::set(settings::TeamName, name);
-        if (timer && timer->timerSlider) settings::set(settings::timerValue, timer->timerSlider->value());
-        if (ptcs && ptcs->difSlider)
+        if (wired(timer, "timer") && timer->timerSlider) settings::set(settings::timerValue, timer->timerSlider->value());
+        if (wired(ptcs, "ptcs") && ptcs->difSlider)
             settings::set(settings::dif, static_cast<std::int32_t>(ptcs->difSlider->value()));
     }
     opponentName = LS::teamNames[progress::currentLevel()];
     teamNameTextForBoard = name + " -" + opponentName;
-    if (teamsNameBoard) teamsNameBoard->text = teamNameTextForBoard;
-    if (HelloCanvas) HelloCanvas->setActive(false);
+    if (wired(teamsNameBoard, "teamsNameBoard")) teamsNameBoard->text = teamNameTextForBoard;
+    if (wired(HelloCanvas, "HelloCanvas")) HelloCanvas->setActive(false);
     LS::LangSwitch();
-    if (timer) timer->SetTime();
-    if (ptcs) {
+    if (wired(timer, "timer")) timer->SetTime();
+    if (wired(ptcs, "ptcs")) {
         // The ambient loop stands ready and silent until the ball is in play.
         if (ptcs->loopSoundSource) {
             ptcs->loopSoundSource->play();
@@ -68,7 +68,7 @@ void HelloScript_SP::ConfirmData(bool fastRestart) {
         }
         if (ptcs->musicSource) ptcs->musicSource->play();
     }
-    if (teamsNameBoard) LED_board::width = teamsNameBoard->preferredWidth();
+    if (wired(teamsNameBoard, "teamsNameBoard")) LED_board::width = teamsNameBoard->preferredWidth();
     setContinueShown(pms, true);
 }
 

@@ -5,7 +5,7 @@ namespace korvalo {
 void PlayerLimiter::onStart() { player = &transform(); }
 
 void PlayerLimiter::onFrame() {
-    if (!player) return;
+    if (!wired(player, "player")) return;
     playerPos = player->localPosition().xy();
     if (playerPos.y <= bottomLimit)
         player->setLocalPosition({player->localPosition().x, bottomLimit, 0});

@@ -42,7 +42,7 @@ void PlayerMoveScript::PlayersMovement() {
     if (ballT.localPosition().y <= kDeepBallY) distanceX = -playerPosX;
     distanceX = distanceX + randomAmountX;
     float f = individual_MoveForce_multplr;
-    if (player) player->setVelocity({distanceX * f, randomAmountY * 0.5f * f});
+    if (wired(player, "player")) player->setVelocity({distanceX * f, randomAmountY * 0.5f * f});
     moveDirection = ballPos - playerPos;
     // The figure's art faces down the screen at rotation 0.
     transform().setRotationZ(std::atan2(moveDirection.y, moveDirection.x) * kRadToDeg + 90);

@@ -73,16 +73,16 @@ void Player_Type_Control_Script::OpponentSwitch(int playerType) {
     PlayerMoveScript::playerType = L;
 
     // Music and ambience are only given their clips; the pre-match dialogue starts them.
-    if (loopSoundSource)
+    if (wired(loopSoundSource, "loopSoundSource"))
         if (const std::string* clip = at(loopSounds, L)) loopSoundSource->clip = *clip;
-    if (musicSource)
+    if (wired(musicSource, "musicSource"))
         if (const std::string* clip = at(musicClips, L)) musicSource->clip = *clip;
 
-    if (doorSR) {
+    if (wired(doorSR, "doorSR")) {
         setPicture(*doorSR, doorSprites, L);
         if (const Rgba8* color = at(doorColors, L)) doorSR->color = color->toColor();
     }
-    if (bg_sprite) setPicture(*bg_sprite, bgSprites, L);
+    if (wired(bg_sprite, "bg_sprite")) setPicture(*bg_sprite, bgSprites, L);
 
     // Balls spawned from now on look like the level's ball.
     if (ballTemplate)
@@ -109,7 +109,7 @@ void Player_Type_Control_Script::OpponentSwitch(int playerType) {
         for (AudioSource* source : scene->findObjectsOfType<AudioSource>())
             if (!source->object().destroyed()) audioSources.emplace_back(source);
     // The new props' sounds play at the stored sound volume.
-    if (pms) {
+    if (wired(pms, "pms")) {
         pms->soundsources = audioSources;
         pms->AudioControl("s");
     }

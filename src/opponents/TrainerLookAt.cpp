@@ -11,7 +11,7 @@ constexpr float kLookBelowY = 5.62f;
 }  // namespace
 
 void TrainerLookAt::onStart() {
-    if (hand) handAnim = hand->getComponent<Animation>();
+    if (wired(hand, "hand")) handAnim = hand->getComponent<Animation>();
     audioSource = object().getComponent<AudioSource>();
 }
 
@@ -29,12 +29,12 @@ void TrainerLookAt::onFrame() {
 }
 
 void TrainerLookAt::onTriggerEnter(Collider& other) {
-    if (audioSource && !audioSource->isPlaying() && !trainerVoices.empty()) {
+    if (wired(audioSource, "audioSource") && !audioSource->isPlaying() && !trainerVoices.empty()) {
         int r = engine().random().range(0, 2);
         audioSource->clip = trainerVoices[static_cast<std::size_t>(r) % trainerVoices.size()];
         audioSource->play();
     }
-    if (handAnim) handAnim->play();
+    if (wired(handAnim, "handAnim")) handAnim->play();
     // Thrown down the screen and to a random side, in whole units per second.
     if (auto* body = other.object().getComponent<RigidBody>()) {
         int a = engine().random().range(-5, 5);

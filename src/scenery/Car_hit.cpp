@@ -14,9 +14,9 @@ constexpr std::size_t kCarImpact = 0, kCarSiren = 1, kCarChirp = 2;
 void Car_hit::onStart() {
     if (!canAlarm) return;
     audioSource.clear();
-    if (sounds)
+    if (wired(sounds, "sounds"))
         for (AudioSource* s : sounds->getComponents<AudioSource>()) audioSource.push_back(s);
-    if (headlights) headlights->visible = false;
+    if (wired(headlights, "headlights")) headlights->visible = false;
 }
 
 AudioSource* Car_hit::source(std::size_t index) const {
@@ -37,9 +37,9 @@ Routine Car_hit::HitCorotine() {
     alreadyAlarmed = true;
     if (AudioSource* siren = source(kCarSiren)) siren->play();
     for (int i = 0; i < kAlarmBlinks; ++i) {
-        if (headlights) headlights->visible = true;
+        if (wired(headlights, "headlights")) headlights->visible = true;
         co_await wait_game_seconds(kAlarmBlinkHalf);
-        if (headlights) headlights->visible = false;
+        if (wired(headlights, "headlights")) headlights->visible = false;
         co_await wait_game_seconds(kAlarmBlinkHalf);
         if (i == kAlarmChirpBlink)
             if (AudioSource* chirp = source(kCarChirp)) chirp->play();

@@ -19,7 +19,7 @@ void MM_Move::onStart() {
     if (pictures >= 2) {
         do currentTreeID = random.range(0, pictures);
         while (currentTreeID == previousTreeID);
-        if (sr) sr->picture = treeSprites[static_cast<std::size_t>(currentTreeID)];
+        if (wired(sr, "sr")) sr->picture = treeSprites[static_cast<std::size_t>(currentTreeID)];
         previousTreeID = currentTreeID;
     } else {
         // No second picture to differ from: drawing again could never end.

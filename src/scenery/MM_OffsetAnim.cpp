@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
 namespace korvalo {
@@ -22,10 +21,7 @@ void MM_OffsetAnim::onStart() {
     // Each sprite holds a material of its own, so nothing set here reaches another object's texture.
     renderer_ = object().getComponent<SpriteRenderer>();
     mat = renderer_ ? &renderer_->material : nullptr;
-    if (!mat) {
-        logError("MM_OffsetAnim on '" + object().path() + "': no sprite to scroll");
-        return;
-    }
+    if (!wired(renderer_, "renderer_", "no sprite to scroll")) return;
     mat->mainTextureOffset.x = wrapped(static_cast<double>(mat->mainTextureOffset.x) + startOffset);
     if (flip) tileX = -tileX;
     mat->mainTextureScale = {tileX, mat->mainTextureScale.y};

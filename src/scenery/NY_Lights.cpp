@@ -18,7 +18,7 @@ void NY_Lights::onStart() {
 }
 
 void NY_Lights::onFrame() {
-    if (!sr || length <= 0) return;
+    if (!wired(sr, "sr") || length <= 0) return;
     // Read in double precision, so that hours of play fade as evenly as the first minute.
     double u = engine().time().gameTime * speed;
     double period = 2.0 * length;

@@ -13,14 +13,14 @@ void SnowMan_Hit::onStart() {
 void SnowMan_Hit::onCollisionBegin(const Collision& collision) {
     if (collision.object().tag != "ball") return;
     startRoutine(HitCorotine());
-    if (audioSource) audioSource->play();
+    if (wired(audioSource, "audioSource")) audioSource->play();
 }
 
 Routine SnowMan_Hit::HitCorotine() {
     lookingUp = true;
-    if (snowman) snowman->picture = hitSprite;
+    if (wired(snowman, "snowman")) snowman->picture = hitSprite;
     co_await wait_game_seconds(2.5);
-    if (snowman) snowman->picture = normalSprite;
+    if (wired(snowman, "snowman")) snowman->picture = normalSprite;
     lookingUp = false;
 }
 

@@ -5,7 +5,6 @@
 #include "opponents/Player_Type_Control_Script.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
 namespace korvalo {
@@ -29,8 +28,8 @@ void Thunder_Script::onStart() {
     }
     allowed = true;
     if (weatherTint) weatherTint->visible = true;
-    if (!audioSource) logError("Thunder_Script on '" + object().path() + "': no audio source on '" +
-                               thunderSourceObject + "' to follow; the storm shows rain only");
+    const std::string without = "no audio source on '" + thunderSourceObject + "' to follow; the storm shows rain only";
+    wired(audioSource, "audioSource", without.c_str());
     if (sampleDataLength > 0) clipSampleData.assign(static_cast<std::size_t>(sampleDataLength), 0.0f);
 }
 

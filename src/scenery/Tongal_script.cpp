@@ -13,7 +13,7 @@ void Tongal_script::onFrame() {
 Routine Tongal_script::TongalSprite() {
     wait = true;
     for (const std::string& picture : std::vector<std::string>(tongal)) {
-        if (sr) sr->picture = picture;
+        if (wired(sr, "sr")) sr->picture = picture;
         co_await wait_game_seconds(flameSpeed);
     }
     wait = false;

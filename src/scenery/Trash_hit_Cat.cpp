@@ -17,7 +17,7 @@ void Trash_hit_Cat::onTriggerEnter(Collider& other) {
     r2d->addForce(kPush);
     startRoutine(TrashShake(kShakeStep));
     int pick = engine().random().range(0, 3);
-    if (!audioSource || trashSounds.size() < 2) return;
+    if (!wired(audioSource, "audioSource") || trashSounds.size() < 2) return;
     audioSource->clip = trashSounds[pick == 0 ? 0 : 1];
     if (!audioSource->isPlaying()) audioSource->play();
 }

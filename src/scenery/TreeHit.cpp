@@ -12,7 +12,7 @@ void TreeHit::onStart() {
 void TreeHit::onTriggerEnter(Collider& other) {
     RigidBody* body = other.attachedRigidbody();
     if (!body || !isHardHit(body->velocity())) return;
-    if (audioSource) audioSource->play();
+    if (wired(audioSource, "audioSource")) audioSource->play();
     if (animate && anim) anim->play();
 }
 

@@ -3,14 +3,14 @@
 namespace korvalo {
 
 void TriangleTrigger::onTriggerEnter(Collider& /*other*/) {
-    if (triangleSound) triangleSound->play();
+    if (wired(triangleSound, "triangleSound")) triangleSound->play();
     startRoutine(TriangleLightSwitch());
 }
 
 Routine TriangleTrigger::TriangleLightSwitch() {
-    if (triangleLight) triangleLight->visible = true;
+    if (wired(triangleLight, "triangleLight")) triangleLight->visible = true;
     co_await wait_game_seconds(0.15);
-    if (triangleLight) triangleLight->visible = false;
+    if (wired(triangleLight, "triangleLight")) triangleLight->visible = false;
 }
 
 }  // namespace korvalo

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "scenery/HardHit.h"
 
@@ -17,10 +16,8 @@ void Yolka_Hit::onStart() {
     audioSource = object().getComponent<AudioSource>();
     currentColor = Color{1, 1, 1, 1};
     auto sprites = object().getComponentsInChildren<SpriteRenderer>();
-    if (sprites.size() >= 2)
-        isiqlar = sprites[1];
-    else
-        logError("Yolka_Hit on '" + object().path() + "': no lights (a second sprite) to pulse");
+    if (sprites.size() >= 2) isiqlar = sprites[1];
+    wired(isiqlar, "isiqlar", "no lights (a second sprite) to pulse");
 }
 
 void Yolka_Hit::onFrame() {
@@ -34,7 +31,7 @@ void Yolka_Hit::onFrame() {
 
 void Yolka_Hit::onCollisionBegin(const Collision& collision) {
     if (!isHardHit(collision.otherVelocity)) return;
-    if (audioSource) audioSource->play();
+    if (wired(audioSource, "audioSource")) audioSource->play();
     startRoutine(HitCorotine());
 }
 

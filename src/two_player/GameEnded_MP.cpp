@@ -9,17 +9,17 @@
 namespace korvalo {
 
 void GameEnded_MP::onStart() {
-    if (cup) cup->object().setActive(false);
+    if (wired(cup, "cup")) cup->object().setActive(false);
     progress::markFromGame();
 }
 
 void GameEnded_MP::GameEND(int whoWin) {
     engine().time().timeScale = 0;
-    if (helloMP && helloMP->loopSoundSource) helloMP->loopSoundSource->stop();
-    if (endGameDialogue) endGameDialogue->setActive(true);
-    if (pms && pms->clickToContinueButton) pms->clickToContinueButton->setActive(false);
-    if (threeWhistles) threeWhistles->play();
-    if (!cup) return;
+    if (wired(helloMP, "helloMP") && helloMP->loopSoundSource) helloMP->loopSoundSource->stop();
+    if (wired(endGameDialogue, "endGameDialogue")) endGameDialogue->setActive(true);
+    if (wired(pms, "pms") && pms->clickToContinueButton) pms->clickToContinueButton->setActive(false);
+    if (wired(threeWhistles, "threeWhistles")) threeWhistles->play();
+    if (!wired(cup, "cup")) return;
     // Player 1 sits at the top edge, where the canvas's y is smallest; the cup turns about the axis into
     // the screen to face them.
     const bool top = whoWin != 0;

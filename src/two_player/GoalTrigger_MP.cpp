@@ -20,24 +20,24 @@ void takeLife(const std::vector<Ref<Animation>>& lifes, int icon) {
 void GoalTrigger_MP::onStart() {
     playerId = object().name.find('0') != std::string::npos ? 1 : 0;
     goalSound = object().getComponent<AudioSource>();
-    if (bottomLight) bottomLight->visible = false;
+    if (wired(bottomLight, "bottomLight")) bottomLight->visible = false;
 }
 
 void GoalTrigger_MP::onTriggerEnter(Collider& other) {
     // A ball already taken by a goal in this step counts once.
     if (other.object().destroyed()) return;
-    if (helloMP && helloMP->loopSoundSource) helloMP->loopSoundSource->pause();
+    if (wired(helloMP, "helloMP") && helloMP->loopSoundSource) helloMP->loopSoundSource->pause();
     const int scored = MP_Script::lostBalls[static_cast<std::size_t>(playerId)];
     if (scored > 1) {
         // The third point: the defender's last life goes and the match ends, without a cheer or a light.
         takeLife(lifes, 2 - scored);
-        if (gameEndMP) gameEndMP->GameEND(playerId);
+        if (wired(gameEndMP, "gameEndMP")) gameEndMP->GameEND(playerId);
     } else {
         // Scores level before this point: the big cheer.
         const std::size_t cheer = MP_Script::lostBalls[0] == MP_Script::lostBalls[1]
                                       ? 2
                                       : static_cast<std::size_t>(engine().random().range(0, 2));
-        if (goalSound) {
+        if (wired(goalSound, "goalSound")) {
             if (cheer < goalSounds.size()) goalSound->clip = goalSounds[cheer];
             goalSound->pitch = engine().random().range(0.86f, 1.06f);
             goalSound->play();
@@ -45,8 +45,8 @@ void GoalTrigger_MP::onTriggerEnter(Collider& other) {
         takeLife(lifes, 2 - scored);
         MP_Script::lostBalls[static_cast<std::size_t>(playerId)] = scored + 1;
         engine().time().timeScale = 0;
-        if (mp && mp->clickToContinueButton) mp->clickToContinueButton->object().setActive(true);
-        if (bottomLight) bottomLight->visible = true;
+        if (wired(mp, "mp") && mp->clickToContinueButton) mp->clickToContinueButton->object().setActive(true);
+        if (wired(bottomLight, "bottomLight")) bottomLight->visible = true;
     }
     object().scene()->destroy(other.object());
 }

@@ -39,8 +39,8 @@ void HelloScript_MP::onStart() {
         });
     }
     placeSelector(levelID);
-    if (HelloCanvas) HelloCanvas->setActive(true);
-    if (pms && pms->clickToContinueButton) pms->clickToContinueButton->setActive(false);
+    if (wired(HelloCanvas, "HelloCanvas")) HelloCanvas->setActive(true);
+    if (wired(pms, "pms") && pms->clickToContinueButton) pms->clickToContinueButton->setActive(false);
 }
 
 int HelloScript_MP::storedLevel() const {
@@ -52,7 +52,7 @@ int HelloScript_MP::storedLevel() const {
 
 void HelloScript_MP::placeSelector(int buttonIndex) {
     const Ref<Button>* button = at(levelButtons, buttonIndex);
-    if (!selector || !button || !*button) return;
+    if (!wired(selector, "selector") || !button || !*button) return;
     if (auto* rect = (*button)->object().getComponent<UiRect>())
         selector->anchoredPosition = rect->anchoredPosition;
 }
@@ -73,7 +73,7 @@ void HelloScript_MP::SwitchLevel(int L) {
             }
     }
 
-    if (loopSoundSource) {
+    if (wired(loopSoundSource, "loopSoundSource")) {
         const std::string* clip = at(loopSounds, L);
         if (clip && !clip->empty()) {
             loopSoundSource->clip = *clip;
@@ -83,7 +83,7 @@ void HelloScript_MP::SwitchLevel(int L) {
             loopSoundSource->clip.clear();
         }
     }
-    if (musicSource)
+    if (wired(musicSource, "musicSource"))
         if (const std::string* clip = at(musicClips, L)) musicSource->clip = *clip;
 
     if (const Rgba8* tint = at(dummyColors, L))
@@ -91,7 +91,7 @@ void HelloScript_MP::SwitchLevel(int L) {
             if (dummy) dummy->color = tint->toColor();
 
     // The new props' sounds play at the stored sound volume. Only the options panel's slider stores it.
-    if (pms) {
+    if (wired(pms, "pms")) {
         pms->soundsources.clear();
         for (AudioSource* source : scene.findObjectsOfType<AudioSource>())
             if (!source->object().destroyed()) pms->soundsources.emplace_back(source);
@@ -100,7 +100,7 @@ void HelloScript_MP::SwitchLevel(int L) {
 
     if (const std::string* sprite = at(ballSprites, L)) currentBallSprite = *sprite;
     if (const std::string* texture = at(ballGlowTextures, L)) currentBallGlowTexture = *texture;
-    if (bgSprite)
+    if (wired(bgSprite, "bgSprite"))
         if (const std::string* picture = at(bgSprites, L)) bgSprite->picture = *picture;
     if (ballTemplate)
         if (auto* glow = ballTemplate->root().getComponentInChildren<ParticleEmitter>(true)) {
@@ -111,14 +111,14 @@ void HelloScript_MP::SwitchLevel(int L) {
 
 void HelloScript_MP::ConfirmData(bool fastRestart) {
     if (!fastRestart) settings::set(settings::levelID, levelID);
-    if (HelloCanvas) HelloCanvas->setActive(false);
+    if (wired(HelloCanvas, "HelloCanvas")) HelloCanvas->setActive(false);
     // The ambient loop stands ready, paused, until the ball is in play.
-    if (loopSoundSource) {
+    if (wired(loopSoundSource, "loopSoundSource")) {
         loopSoundSource->play();
         loopSoundSource->pause();
     }
-    if (musicSource) musicSource->play();
-    if (pms && pms->clickToContinueButton) pms->clickToContinueButton->setActive(true);
+    if (wired(musicSource, "musicSource")) musicSource->play();
+    if (wired(pms, "pms") && pms->clickToContinueButton) pms->clickToContinueButton->setActive(true);
 }
 
 }  // namespace korvalo

@@ -23,7 +23,7 @@ void MP_DummyScript::onTriggerEnter(Collider& other) {
 }
 
 void MP_DummyScript::playSound(std::size_t index) {
-    if (!audioSource || index >= dummySounds.size()) return;
+    if (!wired(audioSource, "audioSource") || index >= dummySounds.size()) return;
     audioSource->clip = dummySounds[index];
     audioSource->play();
 }

@@ -28,13 +28,13 @@ void MP_Script::onCreated() { engine().time().targetFrameRate = 60; }
 void MP_Script::onStart() {
     lostBalls = {0, 0};
     engine().time().timeScale = 0;
-    if (flipperSounds) {
+    if (wired(flipperSounds, "flipperSounds")) {
         auto sources = flipperSounds->getComponents<AudioSource>();
         if (sources.size() > 0) flipperUpSound = sources[0];
         if (sources.size() > 1) flipperDownSound = sources[1];
     }
     setAllVisible(turboIndicators, false);
-    if (clickToContinueButton) {
+    if (wired(clickToContinueButton, "clickToContinueButton")) {
         Ref<MP_Script> self = this;
         clickToContinueButton->addListener([self] {
             if (!self) return;
@@ -47,7 +47,7 @@ void MP_Script::onStart() {
 
 void MP_Script::StartGame() {
     if (!ball) spawnBall();
-    if (helloMP) {
+    if (wired(helloMP, "helloMP")) {
         if (helloMP->loopSoundSource) helloMP->loopSoundSource->resume();
         if (helloMP->musicSource) helloMP->musicSource->resume();
     }
@@ -56,12 +56,10 @@ void MP_Script::StartGame() {
 
 void MP_Script::spawnBall() {
     const auto count = static_cast<int>(spawnPositions.size());
-    if (count == 0 || !ballTemplate) {
-        // A scene built without them: play goes on without a ball rather than reading past an empty list.
-        logError(count == 0 ? "two-player kick-off: no spawn points are wired, so no ball is put into play"
-                            : "two-player kick-off: no ball template is wired, so no ball is put into play");
+    // A scene built without them: play goes on without a ball rather than reading past an empty list.
+    if (!wired(spawnPositions, "spawnPositions", "no ball is put into play at the kick-off") ||
+        !wired(ballTemplate, "ballTemplate", "no ball is put into play at the kick-off"))
         return;
-    }
     posID = engine().random().range(0, count);
     const Ref<SceneObject>& spawn = spawnPositions[static_cast<std::size_t>(posID)];
     if (!spawn) {
@@ -69,7 +67,7 @@ void MP_Script::spawnBall() {
                  " is gone, so no ball is put into play");
         return;
     }
-    if (whistle) whistle->play();
+    if (wired(whistle, "whistle")) whistle->play();
     SceneObject& made = object().scene()->instantiate(*ballTemplate, spawn->transform().position(), 0);
     made.tag = "ball";
     ball = made.getComponent<RigidBody>();

@@ -36,9 +36,10 @@ RigidBody& addBall(Scene& scene, Vec2 at) {
 
 // Runs script text on the running scene; the error of a failing line, or "" when it ran.
 std::string run(test::HeadlessEngine& e, const std::string& text, std::string* out = nullptr) {
-    Script script;
+    const Loaded<Script> parsed = parseScript(text);
+    if (!parsed) return parsed.error;
+    const Script& script = *parsed;
     std::string error;
-    if (!parseScript(text, script, error)) return error;
     ScriptHost host;
     host.frame = [&e] { e.frames(1); };
     host.output = [out](const std::string& line) {

@@ -44,10 +44,15 @@ TEST(FullScreen, F11ShowsTheWholePitchAndASecondF11GivesTheSamePictureBack) {
                            display.env());
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
-    Image before, full, after;
-    ASSERT_TRUE(readPng(dir.file("before.png"), before));
-    ASSERT_TRUE(readPng(dir.file("full.png"), full));
-    ASSERT_TRUE(readPng(dir.file("after.png"), after));
+    const Loaded<Image> beforePng = readPng(dir.file("before.png"));
+    ASSERT_TRUE(beforePng) << beforePng.error;
+    const Image& before = *beforePng;
+    const Loaded<Image> fullPng = readPng(dir.file("full.png"));
+    ASSERT_TRUE(fullPng) << fullPng.error;
+    const Image& full = *fullPng;
+    const Loaded<Image> afterPng = readPng(dir.file("after.png"));
+    ASSERT_TRUE(afterPng) << afterPng.error;
+    const Image& after = *afterPng;
     EXPECT_EQ(full.width, 1280);
     EXPECT_EQ(full.height, 1024);
     EXPECT_GT(greenShare(before), 0.6);
@@ -120,8 +125,9 @@ TEST(FullScreen, WithoutAWindowManagerF11CoversTheScreenAndASecondGivesTheWindow
     EXPECT_EQ(windowGeometry(env, dir), "1280x1024+0+0") << "the window takes the whole screen";
     // What the screen shows, not what the game drew: the whole pitch, not its top-left part in the old window.
     ASSERT_EQ(output({"import", "-window", "root", dir.file("screen.png")}, env, dir.file("i.txt")), "");
-    Image screen;
-    ASSERT_TRUE(readPng(dir.file("screen.png"), screen));
+    const Loaded<Image> screenPng = readPng(dir.file("screen.png"));
+    ASSERT_TRUE(screenPng) << screenPng.error;
+    const Image& screen = *screenPng;
     EXPECT_GT(greenShare(screen), 0.6);
     ASSERT_TRUE(printed(game, dir.file("out.txt"), 3));
     EXPECT_EQ(windowGeometry(env, dir), windowed) << "the window is back where it was, at its size";

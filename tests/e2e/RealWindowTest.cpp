@@ -99,8 +99,9 @@ TEST(RealWindow, AMouseClickOnContinueStartsPlayAndTheScreenshotShowsThePitch) {
         EXPECT_EQ(d["timeScale"], 1.0);
     }
 
-    Image shot;
-    ASSERT_TRUE(readPng(dir.file("shot.png"), shot));
+    const Loaded<Image> shotPng = readPng(dir.file("shot.png"));
+    ASSERT_TRUE(shotPng) << shotPng.error;
+    const Image& shot = *shotPng;
     ASSERT_EQ(shot.width, width);
     // A third of the way down, the pitch is grass, except where a figure stands.
     int green = 0;

@@ -33,8 +33,9 @@ TEST(RunLoop, AHeadlessScreenshotShowsThePitchAndTheRunEndsWithASummary) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.rfind("korvalo2: 100 frames, ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find(" s of game time, scene 2, score 0:0"), std::string::npos) << r.out;
-    Image shot;
-    ASSERT_TRUE(readPng(dir.file("shot.png"), shot));
+    const Loaded<Image> shotPng = readPng(dir.file("shot.png"));
+    ASSERT_TRUE(shotPng) << shotPng.error;
+    const Image& shot = *shotPng;
     ASSERT_EQ(shot.width, 1080);
     ASSERT_EQ(shot.height, 1920);
     // The grass of the first level fills the middle of the pitch; the continue button sits on it.

@@ -97,5 +97,28 @@ TEST(TwoPlayerRun, ARecordedBotMatchReplaysToTheSameEnd) {
     EXPECT_EQ(again["settings"], end["settings"]);
 }
 
+// A script that drives the menus (a replay's lead-in) presses "2  PLAYERS" before the bot would act on the main
+// menu; the bot waits for that match instead of pressing "1  PLAYER" during the start animation and starting the
+// single-player match as well, and then plays it.
+TEST(TwoPlayerRun, TheBotLeavesAStartedMenuToTheScriptAndPlaysTheTwoPlayerMatch) {
+    test::TempDir dir;
+    const std::string script = dir.write("lead-in.script",
+                                         "set-setting int openLevels 6\n"
+                                         "wait 10\n"
+                                         "click-text CONFIRM\n"  // the options card of a first launch
+                                         "wait 5\n"
+                                         "click-text \"2  PLAYERS\"\n"
+                                         "wait 1200\n"
+                                         "dump\n");
+    auto r = test::runGame({"--headless", "--autoplay", "--seed", "4", "--settings", dir.file("settings.json"),
+                            "--script", script});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("scene 2: background load started"), std::string::npos) << r.err;
+    const auto dumps = test::dumpsOf(r.out);
+    ASSERT_EQ(dumps.size(), 1u) << r.out;
+    EXPECT_EQ(dumps[0]["scene"], 3);
+    EXPECT_GT(dumps[0]["gameTime"].get<double>(), 10) << "the bot confirmed the dialogue and played";
+}
+
 }  // namespace
 }  // namespace korvalo

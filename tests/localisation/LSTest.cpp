@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "game/SettingsKeys.h"
+#include "localisation/Azeri.h"
+#include "localisation/English.h"
 #include "localisation/LS.h"
+#include "localisation/LanguageSet.h"
+#include "localisation/Russian.h"
 #include "platform/core/Log.h"
 #include "support/TempSettings.h"
 
@@ -16,61 +23,25 @@ namespace {
 
 using Texts = std::map<std::string, std::string>;
 
-// Every language entry of the table by name; array items as "teamNames[2]", "difText[1][3]".
+std::string plain(const std::string& text) { return text; }
+std::string plain(const char* text) { return text ? text : ""; }
+
+// The list items under their names: "teamNames[2]", "difText[1][3]", "tips[0]".
+template <class Names, class Captions, class Tips>
+void addLists(Texts& t, const Names& teamNames, const Captions& difText, const Tips& tips) {
+    for (std::size_t i = 0; i < teamNames.size(); ++i)
+        t["teamNames[" + std::to_string(i) + "]"] = plain(teamNames[i]);
+    for (std::size_t r = 0; r < difText.size(); ++r)
+        for (std::size_t c = 0; c < difText[r].size(); ++c)
+            t["difText[" + std::to_string(r) + "][" + std::to_string(c) + "]"] = plain(difText[r][c]);
+    for (std::size_t i = 0; i < tips.size(); ++i) t["tips[" + std::to_string(i) + "]"] = plain(tips[i]);
+}
+
+// Every language entry of the table by name.
 Texts tableNow() {
-    Texts t = {
-        {"startSP_ButtonText", LS::startSP_ButtonText},
-        {"startMP_ButtonText", LS::startMP_ButtonText},
-        {"exitButtonText", LS::exitButtonText},
-        {"teamNameEmptyMessage", LS::teamNameEmptyMessage},
-        {"teamnamebox", LS::teamnamebox},
-        {"teamNameFull", LS::teamNameFull},
-        {"namebox0", LS::namebox0},
-        {"namebox1", LS::namebox1},
-        {"minute", LS::minute},
-        {"confirm", LS::confirm},
-        {"back", LS::back},
-        {"continuegame", LS::continuegame},
-        {"mainmenu", LS::mainmenu},
-        {"mpLockMessage", LS::mpLockMessage},
-        {"mpUNLOCKED_Message", LS::mpUNLOCKED_Message},
-        {"player", LS::player},
-        {"loadingText", LS::loadingText},
-        {"emailSubjectText", LS::emailSubjectText},
-        {"yes", LS::yes},
-        {"no", LS::no},
-        {"next", LS::next},
-        {"replayMatch", LS::replayMatch},
-        {"chooseLevel", LS::chooseLevel},
-        {"nextLevel", LS::nextLevel},
-        {"exitconfirm", LS::exitconfirm},
-        {"restartconfirm", LS::restartconfirm},
-        {"mmenuconfirm", LS::mmenuconfirm},
-        {"resetConfirm", LS::resetConfirm},
-        {"goldenBoard", LS::goldenBoard},
-        {"gameEndedBoard", LS::gameEndedBoard},
-        {"optionToggleText", LS::optionToggleText},
-        {"menuButton", LS::menuButton},
-        {"rateInstruction", LS::rateInstruction},
-        {"timeScaleText", LS::timeScaleText},
-        {"rateButtonText", LS::rateButtonText},
-        {"emailButtonText", LS::emailButtonText},
-        {"linkFailed", LS::linkFailed},
-        {"screenIdleWarning", LS::screenIdleWarning},
-        {"shareText", LS::shareText},
-        {"goalText", LS::goalText},
-        {"devModeEnabled", LS::devModeEnabled},
-        {"unlocked", LS::unlocked},
-        {"aboutGame", LS::aboutGame},
-        {"devDesign", LS::devDesign},
-        {"thanks", LS::thanks},
-    };
-    for (std::size_t i = 0; i < LS::teamNames.size(); ++i)
-        t["teamNames[" + std::to_string(i) + "]"] = LS::teamNames[i];
-    for (std::size_t r = 0; r < LS::difText.size(); ++r)
-        for (std::size_t c = 0; c < LS::difText[r].size(); ++c)
-            t["difText[" + std::to_string(r) + "][" + std::to_string(c) + "]"] = LS::difText[r][c];
-    for (std::size_t i = 0; i < LS::tips.size(); ++i) t["tips[" + std::to_string(i) + "]"] = LS::tips[i];
+    Texts t;
+    for (const TextKey& key : kTextKeys) t[key.name] = *key.entry;
+    addLists(t, LS::teamNames, LS::difText, LS::tips);
     return t;
 }
 
@@ -87,6 +58,46 @@ std::map<std::string, Texts> typedInTexts() {
         texts[line.substr(0, a)][line.substr(a + 1, b - a - 1)] = text;
     }
     return texts;
+}
+
+// The format markers a text carries ("%d", "%s", "{0}"), sorted: a language may put them in another order.
+std::vector<std::string> formatMarkers(const char* text) {
+    static const std::regex marker(R"(%[-+#0-9.]*[diufFeEgGxXoscp%]|\{[0-9]+\})");
+    std::vector<std::string> found;
+    const std::string s = text ? text : "";
+    for (std::sregex_iterator m(s.begin(), s.end(), marker), end; m != end; ++m) found.push_back(m->str());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Every text of a set under the names tableNow() gives them; a key it leaves out is missing.
+Texts textsOf(const LanguageSet& set) {
+    Texts t;
+    for (const TextKey& key : kTextKeys)
+        for (const LangText& text : set.texts)
+            if (text.key == key.key) t[key.name] = plain(text.text);
+    addLists(t, set.teamNames, set.difText, set.tips);
+    return t;
+}
+
+TEST(LanguageSets, EverySetFillsEveryKeyWithATextThatKeepsTheEnglishFormatMarkers) {
+    std::set<const std::string*> entries;
+    for (const TextKey& key : kTextKeys) EXPECT_TRUE(entries.insert(key.entry).second) << key.name << " twice";
+    const Texts english = textsOf(English::texts());
+    ASSERT_EQ(english.size(), kTextKeys.size() + 6 + 3 * 4 + 10);
+    for (const auto& [code, set] : {std::pair{"Eng", &English::texts()}, {"Rus", &Russian::texts()},
+                                    {"Aze", &Azeri::texts()}}) {
+        const Texts texts = textsOf(*set);
+        ASSERT_EQ(texts.size(), english.size()) << code;
+        for (const auto& [entry, text] : english) {
+            auto it = texts.find(entry);
+            ASSERT_NE(it, texts.end()) << code << " leaves out " << entry;
+            EXPECT_FALSE(it->second.empty()) << code << " " << entry;
+            EXPECT_EQ(formatMarkers(it->second.c_str()), formatMarkers(text.c_str())) << code << " " << entry;
+        }
+    }
+    // The markers the check looks for are the ones texts are formatted with.
+    EXPECT_EQ(formatMarkers("{1} scored %d of %s {0}"), (std::vector<std::string>{"%d", "%s", "{0}", "{1}"}));
 }
 
 class StringTable : public ::testing::Test {

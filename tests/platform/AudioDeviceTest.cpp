@@ -45,10 +45,11 @@ TEST(AudioDevice, DiskDriverWritesTheMixAsFloatStereo) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
 
-    const ClipPtr clip = renderRecipe(nlohmann::json::parse(R"({
+    const Loaded<Recipe> recipe = parseRecipe(R"({
         "layers": [ { "wave": "triangle", "freq": "A4", "length": 0.25,
-                      "env": { "attack": 0.01, "decay": 0.05, "sustain": 0.7, "release": 0.05 } } ] })"),
-                                      "tone");
+                      "env": { "attack": 0.01, "decay": 0.05, "sustain": 0.7, "release": 0.05 } } ] })", "tone.json");
+    ASSERT_TRUE(recipe) << recipe.error;
+    const ClipPtr clip = *renderRecipe(*recipe, "tone");
     std::unique_ptr<AudioDevice> device = openSdlAudioDevice();
     ASSERT_TRUE(device);
     EXPECT_EQ(device->driverName(), "disk");

@@ -193,7 +193,7 @@ TEST(ClipCache, AFolderThatCannotBeWrittenLogsOnceAndTheSoundsStillPlay) {
 
 TEST(ClipCache, AClipKeptByAnotherSynthesiserIsRenderedAgain) {
     TwoStarts game;
-    const std::string recipe = readRecipeFile(game.recipes.path() + "/chord.json");
+    const std::string recipe = *readRecipeFile(game.recipes.path() + "/chord.json");
     ClipCache older(game.cache.path() + "/korvalo2");
     ASSERT_TRUE(older.store("chord", ClipCache::keyOf(recipe, kSynthVersion + 1), *AudioClip::silent("chord", 0.4f)));
     auto library = game.start();

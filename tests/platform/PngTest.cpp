@@ -17,14 +17,14 @@ TEST(Png, WrittenImageReadsBackWithEveryChannelIncludingAlpha) {
     for (std::size_t i = 0; i < image.rgba.size(); ++i) image.rgba[i] = static_cast<std::uint8_t>(i * 11 + 3);
     const std::string path = folder.path("small.png");
     ASSERT_TRUE(writePng(path, image));
-    Image back;
-    ASSERT_TRUE(readPng(path, back));
-    EXPECT_EQ(back.width, 3);
-    EXPECT_EQ(back.height, 2);
-    EXPECT_EQ(back.rgba, image.rgba);
+    const Loaded<Image> back = readPng(path);
+    ASSERT_TRUE(back) << back.error;
+    EXPECT_EQ(back->width, 3);
+    EXPECT_EQ(back->height, 2);
+    EXPECT_EQ(back->rgba, image.rgba);
 }
 
-TEST(Png, BadFilesAndImagesFailWithOneErrorNamingThePath) {
+TEST(Png, BadFilesAndImagesFailWithAMessageNamingThePath) {
     testfiles::TempFolder folder;
     const struct {
         const char* what;
@@ -35,12 +35,9 @@ TEST(Png, BadFilesAndImagesFailWithOneErrorNamingThePath) {
         {"truncated", folder.write("cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16))},
     };
     for (const auto& c : unreadable) {
-        clearLogRing();
-        Image image(1, 1);
-        EXPECT_FALSE(readPng(c.path, image)) << c.what;
-        EXPECT_EQ(image.width, 1) << c.what << ": the image is left as it was";
-        ASSERT_EQ(loggedErrorCount(), 1) << c.what;
-        EXPECT_NE(recentLogLines().back().find(c.path), std::string::npos) << c.what;
+        const Loaded<Image> image = readPng(c.path);
+        EXPECT_FALSE(image) << c.what;
+        EXPECT_NE(image.error.find(c.path), std::string::npos) << c.what << ": " << image.error;
     }
 
     clearLogRing();

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -33,8 +35,7 @@ struct PictureFolder {
     }
     bool load(const RasterCache& cache, const std::string& name) const {
         const std::string path = svg(name);
-        Image image;
-        return cache.load(path, kSide, kSide, RasterCache::keyOf(path, kSide, kSide), image);
+        return static_cast<bool>(cache.load(path, kSide, kSide, RasterCache::keyOf(path, kSide, kSide)));
     }
     // The pictures whose entries are in the folder, by their SVG's name.
     std::set<std::string> kept() const {
@@ -83,6 +84,37 @@ TEST(RasterCache, TemporaryFilesOfAKilledWriteGoWhenTheNextRunOpensTheFolder) {
     RasterCache run(pictures.folder());
     EXPECT_FALSE(std::filesystem::exists(left)) << "gone before any picture is drawn";
     EXPECT_TRUE(std::filesystem::exists(live)) << "a running copy's write in flight stays";
+}
+
+TEST(RasterCache, AMissSaysNothingAndADamagedEntrySaysWhatIsWrongWithWhichFile) {
+    PictureFolder pictures;
+    RasterCache cache(pictures.folder());
+    const std::string path = pictures.svg("a");
+    const std::uint64_t key = RasterCache::keyOf(path, kSide, kSide);
+    const Loaded<Image> absent = cache.load(path, kSide, kSide, key);
+    EXPECT_FALSE(absent);
+    EXPECT_EQ(absent.error, "") << "no entry yet: nothing to report";
+
+    ASSERT_TRUE(pictures.store(cache, "a"));
+    const std::string entry = std::filesystem::directory_iterator(pictures.folder())->path().string();
+    EXPECT_FALSE(cache.load(path, kSide, kSide, key + 1)) << "another key";
+    EXPECT_EQ(cache.load(path, kSide, kSide, key + 1).error, "") << "stale, not damaged";
+
+    std::ifstream in(entry, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const struct {
+        const char* what;
+        std::string content;
+    } damaged[] = {{"bad checksum", bytes.substr(0, bytes.size() - 1) + "x"},
+                   {"wrong size", bytes.substr(0, bytes.size() - 4)},
+                   {"wrong header", "X" + bytes.substr(1)}};
+    for (const auto& d : damaged) {
+        std::ofstream(entry, std::ios::binary | std::ios::trunc) << d.content;
+        const Loaded<Image> read = cache.load(path, kSide, kSide, key);
+        EXPECT_FALSE(read) << d.what;
+        EXPECT_NE(read.error.find(entry), std::string::npos) << read.error;
+        EXPECT_NE(read.error.find(d.what), std::string::npos) << read.error;
+    }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "support/HeadlessEngine.h"
@@ -99,6 +102,47 @@ TEST(Template, CopiesRemapInternalReferencesAndLaterEditsReachOnlyLaterCopies) {
     s.destroy(first);
     EXPECT_FALSE(m->target);
     EXPECT_TRUE(second.getComponent<Marker>()->target);
+}
+
+// Rings its bell each frame when it has one; a missing bell or list is said once per field.
+class Ringer : public Component {
+    K_COMPONENT(Ringer)
+    Ref<Marker> bell;
+    std::vector<Ref<SceneObject>> hooks;
+    int rung = 0;
+    void onFrame() override {
+        if (wired(bell, "bell", "nothing rings")) ++rung;
+        wired(hooks, "hooks");
+    }
+};
+
+TEST(Component, AMissingWiredFieldIsSaidOnceNamingTheComponentItsObjectAndTheField) {
+    setLogToStderr(false);
+    clearLogRing();
+    test::HeadlessEngine e;
+    Scene& s = e.load([](Scene& scene) {
+        SceneObject& tower = scene.create("Tower");
+        scene.create("Bellless", &tower).addComponent<Ringer>();
+        SceneObject& wiredOne = scene.create("Wired");
+        wiredOne.addComponent<Ringer>().bell = &wiredOne.addComponent<Marker>();
+        wiredOne.getComponent<Ringer>()->hooks = {Ref<SceneObject>(&tower)};
+    });
+    e.frames(10);
+    EXPECT_EQ(s.find("Wired")->getComponent<Ringer>()->rung, 10);
+    EXPECT_EQ(s.find("Tower/Bellless")->getComponent<Ringer>()->rung, 0);
+    const std::vector<std::string> lines = recentLogLines();
+    ASSERT_EQ(loggedErrorCount(), 2) << "one line per missing field, not one a frame";
+    EXPECT_NE(lines[lines.size() - 2].find("Ringer on 'Tower/Bellless': 'bell' is not wired; nothing rings"),
+              std::string::npos) << lines[lines.size() - 2];
+    EXPECT_NE(lines.back().find("Ringer on 'Tower/Bellless': 'hooks' is not wired"), std::string::npos) << lines.back();
+
+    // A copy says so again for itself.
+    auto prototype = makeTemplate("spare");
+    prototype->root().addComponent<Ringer>();
+    s.instantiate(*prototype);
+    e.frames(3);
+    EXPECT_EQ(loggedErrorCount(), 4);
+    setLogToStderr(true);
 }
 
 TEST(Random, RangesFollowTheBoundRules) {

@@ -42,9 +42,10 @@ TEST(Svg, SemiTransparentFillsComeOutAsStraightAlpha) {
     for (const auto& c : cases) {
         const std::string path = folder.write(
             "fill.svg", svgDocument(10, std::string("<rect width='10' height='10' ") + c.fill + "/>"));
-        std::string error;
-        const Image image = rasteriseSvg(path, 16, 16, &error);
-        ASSERT_EQ(image.width, 16) << c.fill << ": " << error;
+        const Loaded<Image> drawn = rasteriseSvg(path, 16, 16);
+        ASSERT_TRUE(drawn) << c.fill << ": " << drawn.error;
+        const Image& image = *drawn;
+        ASSERT_EQ(image.width, 16) << c.fill;
         ASSERT_EQ(image.height, 16);
         const auto got = rgbaAt(image, 8, 8);
         // cairo keeps colour premultiplied in 8 bits, so a faint fill's colour is only known to within 255 /
@@ -64,26 +65,23 @@ TEST(Svg, DocumentIsScaledToThePixelSizeKeepingItsAspect) {
                      "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20' viewBox='0 0 40 20'>"
                      "<rect width='20' height='20' fill='#00ff00'/><rect x='20' width='20' height='20' "
                      "fill='#0000ff'/></svg>");
-    const Image exact = rasteriseSvg(path, 200, 100);
+    const Image exact = rasteriseSvg(path, 200, 100).value.value_or(Image{});
     ASSERT_EQ(exact.width, 200);
     EXPECT_EQ(rgbaAt(exact, 50, 50), (std::array<int, 4>{0, 255, 0, 255}));
     EXPECT_EQ(rgbaAt(exact, 150, 50), (std::array<int, 4>{0, 0, 255, 255}));
     EXPECT_EQ(rgbaAt(exact, 199, 99)[3], 255) << "covers the whole image at the document's own aspect";
 
     // At a square size the document is centred with transparent margins above and below.
-    const Image square = rasteriseSvg(path, 100, 100);
+    const Image square = rasteriseSvg(path, 100, 100).value.value_or(Image{});
     EXPECT_EQ(rgbaAt(square, 50, 10)[3], 0);
     EXPECT_EQ(rgbaAt(square, 25, 50), (std::array<int, 4>{0, 255, 0, 255}));
     EXPECT_EQ(rgbaAt(square, 50, 90)[3], 0);
 
-    Vec2 size;
-    ASSERT_TRUE(readSvgSize(path, &size));
-    EXPECT_EQ(size, (Vec2{40, 20}));
+    EXPECT_EQ(readSvgSize(path).value, (Vec2{40, 20}));
     const std::string viewBoxOnly = folder.write(
         "box.svg",
         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 30 60'><rect width='30' height='60'/></svg>");
-    ASSERT_TRUE(readSvgSize(viewBoxOnly, &size));
-    EXPECT_EQ(size, (Vec2{30, 60}));
+    EXPECT_EQ(readSvgSize(viewBoxOnly).value, (Vec2{30, 60}));
 }
 
 TEST(Svg, BadFilesAndSizesGiveAnEmptyImageAndAReason) {
@@ -103,11 +101,13 @@ TEST(Svg, BadFilesAndSizesGiveAnEmptyImageAndAReason) {
         {"too large", good, kMaxPictureSide + 1, 8},
     };
     for (const auto& c : cases) {
-        std::string error;
-        EXPECT_TRUE(rasteriseSvg(c.path, c.width, c.height, &error).empty()) << c.what;
-        EXPECT_FALSE(error.empty()) << c.what;
+        const Loaded<Image> drawn = rasteriseSvg(c.path, c.width, c.height);
+        EXPECT_FALSE(drawn) << c.what;
+        EXPECT_FALSE(drawn.error.empty()) << c.what;
     }
-    EXPECT_FALSE(readSvgSize(folder.path("absent.svg"), nullptr));
+    const Loaded<Vec2> size = readSvgSize(folder.path("absent.svg"));
+    EXPECT_FALSE(size);
+    EXPECT_FALSE(size.error.empty());
 }
 
 TEST(PictureCache, MissingPictureShowsAPlaceholderAndIsLoggedOnce) {

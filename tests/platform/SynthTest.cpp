@@ -4,14 +4,13 @@
 #include <algorithm>
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "platform/audio/Recipe.h"
 #include "platform/audio/Synth.h"
 
 using namespace korvalo;
-using nlohmann::json;
 
 namespace {
 
@@ -24,7 +23,20 @@ std::vector<float> values(const AudioClip& clip) {
     return out;
 }
 
-ClipPtr render(const std::string& recipe) { return renderRecipe(json::parse(recipe), "test"); }
+// Parses and renders; a recipe that does not parse fails the test with the parser's message.
+ClipPtr render(const std::string& text) {
+    const Loaded<Recipe> recipe = parseRecipe(text, "test.json");
+    if (!recipe) {
+        ADD_FAILURE() << recipe.error;
+        return AudioClip::silent("test");
+    }
+    Loaded<ClipPtr> clip = renderRecipe(*recipe, "test");
+    if (!clip) {
+        ADD_FAILURE() << clip.error;
+        return AudioClip::silent("test");
+    }
+    return *clip;
+}
 
 // Upward zero crossings per second of one channel between two times: the pitch of a periodic wave.
 double crossingsPerSecond(const AudioClip& clip, double from, double to, int channel = 0) {
@@ -67,8 +79,8 @@ TEST(Synth, NoteNamesGiveEqualTemperedFrequencies) {
     };
     for (Case c : {Case{"A4", 440.0f}, Case{"C4", 261.626f}, Case{"A0", 27.5f}, Case{"Bb2", 116.541f},
                    Case{"A#2", 116.541f}, Case{"F#5", 739.989f}, Case{"c3", 130.813f}})
-        EXPECT_NEAR(noteFrequency(c.note), c.hz, 0.01f) << c.note;
-    for (const char* bad : {"H4", "C", "", "C10", "Cx4", "C4.5", "#4"}) EXPECT_THROW(noteFrequency(bad), RecipeError) << bad;
+        EXPECT_NEAR(noteFrequency(c.note).value_or(0.0f), c.hz, 0.01f) << c.note;
+    for (const char* bad : {"H4", "C", "", "C10", "Cx4", "C4.5", "#4"}) EXPECT_FALSE(noteFrequency(bad)) << bad;
 }
 
 TEST(Synth, EveryWavePlaysAtItsFrequency) {
@@ -176,31 +188,106 @@ TEST(Synth, TransposeShiftsTheNotes) {
     EXPECT_NEAR(crossingsPerSecond(*clip, 0.2, 3.5), 440, 5) << "A3 an octave up";
 }
 
-TEST(Synth, BadRecipesSayWhatIsWrong) {
+TEST(RecipeParser, ReadsARecipeIntoItsDescriptionWithDefaultsFilledIn) {
+    const Loaded<Recipe> recipe = parseRecipe(R"({
+        // comments are allowed
+        "seed": 7, "peakDb": -3, "gain": 0.5,
+        "echo": {"delay": 0.1, "pingPong": true},
+        "layers": [{"wave": "saw", "freq": "A3", "freqEnd": 880, "length": 0.4,
+                    "env": {"attack": 0.05}, "filter": [{"type": "highpass", "cutoff": 200, "poles": 1}],
+                    "repeat": {"count": 3, "every": 0.2}}],
+        "music": {"tempo": 60, "stepsPerBeat": 1, "bars": 1,
+                  "instruments": {"bass": {"wave": "square", "pan": -0.5}},
+                  "patterns": {"a": "C2 - x! ."},
+                  "tracks": [{"instrument": "bass", "play": ["a*2"], "transpose": 12}]}})",
+                                              "song.json");
+    ASSERT_TRUE(recipe) << recipe.error;
+    EXPECT_EQ(recipe->channels, 2) << "music is stereo unless the recipe says otherwise";
+    EXPECT_EQ(recipe->seed, 7u);
+    EXPECT_FLOAT_EQ(recipe->peakDb, -3.0f);
+    EXPECT_FLOAT_EQ(recipe->gain, 0.5f);
+    ASSERT_TRUE(recipe->echo);
+    EXPECT_FLOAT_EQ(recipe->echo->delay, 0.1f);
+    EXPECT_FLOAT_EQ(recipe->echo->feedback, 0.3f);
+    EXPECT_TRUE(recipe->echo->pingPong);
+    EXPECT_FALSE(recipe->reverb);
+
+    ASSERT_EQ(recipe->layers.size(), 1u);
+    const LayerDef& layer = recipe->layers[0];
+    EXPECT_EQ(layer.wave, Wave::Saw);
+    EXPECT_NEAR(layer.freq, 220.0f, 0.01f);
+    EXPECT_FLOAT_EQ(layer.freqEnd, 880.0f);
+    EXPECT_TRUE(layer.hasLength);
+    EXPECT_FLOAT_EQ(layer.env.attack, 0.05f);
+    EXPECT_FLOAT_EQ(layer.env.release, 0.01f);
+    ASSERT_EQ(layer.filters.size(), 1u);
+    EXPECT_EQ(layer.filters[0].type, FilterType::HighPass);
+    EXPECT_TRUE(layer.filters[0].onePole);
+    EXPECT_EQ(layer.repeat.count, 3);
+
+    ASSERT_TRUE(recipe->music);
+    const Music& music = *recipe->music;
+    EXPECT_FLOAT_EQ(music.seconds(), 4.0f);
+    EXPECT_TRUE(recipe->loop) << "music loops by default";
+    EXPECT_FLOAT_EQ(recipe->length, 4.0f) << "a loop as long as its song";
+    ASSERT_EQ(music.tracks.size(), 1u);
+    const Track& track = music.tracks[0];
+    EXPECT_EQ(track.instrument, "bass");
+    EXPECT_FLOAT_EQ(track.pan, -0.5f) << "the instrument's pan";
+    EXPECT_FLOAT_EQ(track.transpose, 2.0f);
+    ASSERT_EQ(track.steps.size(), 8u) << "the pattern twice";
+    EXPECT_EQ(track.steps[0].kind, Step::Notes);
+    EXPECT_NEAR(track.steps[0].freqs.at(0), 65.41f, 0.01f);
+    EXPECT_EQ(track.steps[1].kind, Step::Hold);
+    EXPECT_TRUE(track.steps[2].freqs.empty()) << "x: a hit at the instrument's own pitch";
+    EXPECT_FLOAT_EQ(track.steps[2].velocity, 1.0f);
+    EXPECT_EQ(track.steps[3].kind, Step::Rest);
+}
+
+TEST(RecipeParser, BadRecipesNameTheFileAndTheLineOrKey) {
     struct Case {
         const char* recipe;
-        const char* mentions;
+        std::vector<const char*> mentions;
     };
-    for (Case c : {Case{R"([1,2])", "object"},
-                   Case{R"({})", "neither"},
-                   Case{R"({"layers":[{"wave":"organ"}]})", "organ"},
-                   Case{R"({"layers":[{"freq":"Q4"}]})", "Q4"},
-                   Case{R"({"layers":[{"length":-1}]})", "length"},
-                   Case{R"({"layers":[{"length":"long"}]})", "length"},
-                   Case{R"({"layers":[{"filter":{"type":"notch"}}]})", "notch"},
-                   Case{R"({"layers":[{"length":500}]})", "length"},
-                   Case{R"({"loop":true,"layers":[{}]})", "length"},
-                   Case{R"({"music":{"tracks":[{"instrument":"piano","play":["a"]}]}})", "piano"},
-                   Case{R"({"music":{"instruments":{"p":{}},"tracks":[{"instrument":"p","play":["a"]}]}})", "'a'"},
-                   Case{R"({"music":{"instruments":{"p":{}},"patterns":{"a":"C4 Z9"},
-                                     "tracks":[{"instrument":"p","play":["a"]}]}})", "Z9"}}) {
-        try {
-            render(c.recipe);
-            ADD_FAILURE() << "accepted " << c.recipe;
-        } catch (const RecipeError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.mentions), std::string::npos) << error.what();
-        }
+    for (const Case& c : std::vector<Case>{
+             {"{\n  \"layers\": [\n    {\"wave\": \"sine\",}\n  ]\n}", {"line 3"}},
+             {R"([1,2])", {"object"}},
+             {R"({})", {"neither"}},
+             {R"({"layers":[{"wave":"organ"}]})", {"layer 0", "organ"}},
+             {R"({"layers":[{},{"wave":3}]})", {"layer 1", "'wave' must be a string"}},
+             {R"({"layers":[{"freq":"Q4"}]})", {"layer 0", "Q4"}},
+             {R"({"layers":[{"length":-1}]})", {"'length' is -1, expected 0 to 120"}},
+             {R"({"layers":[{"length":"long"}]})", {"'length' must be a number"}},
+             {R"({"layers":[{"env":{"attack":200}}]})", {"layer 0: env: 'attack' is 200"}},
+             {R"({"layers":[{"env":[1]}]})", {"'env' must be an object"}},
+             {R"({"layers":[{"vibrato":{"rate":99}}]})", {"vibrato: 'rate'"}},
+             {R"({"layers":[{"repeat":{"count":0}}]})", {"repeat: 'count'"}},
+             {R"({"layers":[{"filter":{"type":"notch"}}]})", {"filter", "notch"}},
+             {R"({"layers":[{"filter":[{},{"q":0}]}]})", {"filter 1: 'q'"}},
+             {R"({"layers":[{"formants":[[500,4]]}]})", {"'formants'", "[freq, q, gain]"}},
+             {R"({"loop":true,"layers":[{}]})", {"a loop needs a 'length'"}},
+             {R"({"loop":1,"layers":[{}]})", {"'loop' must be true or false"}},
+             {R"({"echo":{"feedback":2},"layers":[{}]})", {"echo: 'feedback' is 2"}},
+             {R"({"music":{"bars":400,"tracks":[]}})", {"longer than 120 s"}},
+             {R"({"music":{"tracks":[{"instrument":"piano","play":["a"]}]}})", {"track 0", "piano"}},
+             {R"({"music":{"instruments":{"p":{}},"tracks":[{"instrument":"p","play":["a"]}]}})", {"pattern 'a'"}},
+             {R"({"music":{"instruments":{"p":{"gain":-2}},"tracks":[]}})", {"instrument 'p': 'gain'"}},
+             {R"({"music":{"instruments":{"p":{}},"patterns":{"a":"C4 Z9"},
+                            "tracks":[{"instrument":"p","play":["a"]}]}})", {"pattern 'a'", "Z9"}}}) {
+        const Loaded<Recipe> recipe = parseRecipe(c.recipe, "assets/audio/bad.json");
+        ASSERT_FALSE(recipe) << "accepted " << c.recipe;
+        EXPECT_EQ(recipe.error.rfind("assets/audio/bad.json: ", 0), 0u) << recipe.error;
+        for (const char* words : c.mentions) EXPECT_NE(recipe.error.find(words), std::string::npos) << recipe.error;
     }
+}
+
+TEST(Synth, ASoundLongerThanTwoMinutesIsRefusedAsItRenders) {
+    // Each part is within range; together they ring past 120 s.
+    const Loaded<Recipe> recipe = parseRecipe(R"({"layers":[{"start":100,"length":30}]})", "long.json");
+    ASSERT_TRUE(recipe) << recipe.error;
+    const Loaded<ClipPtr> clip = renderRecipe(*recipe, "long");
+    ASSERT_FALSE(clip);
+    EXPECT_NE(clip.error.find("longer than 120 s"), std::string::npos) << clip.error;
 }
 
 }  // namespace

@@ -96,7 +96,9 @@ TEST_F(OffscreenWindow, SpriteAppearsWhereItsWorldPositionMapsWithItsColour) {
     const float unit = renderer().pixelsPerWorldUnit(camera);
     ASSERT_FLOAT_EQ(unit, 48);  // 960 pixels show 20 units
     const int side = static_cast<int>(unit);
-    const TextureId ball = renderer().upload(rasteriseSvg(circle, side, side));
+    const Loaded<Image> circlePicture = rasteriseSvg(circle, side, side);
+    ASSERT_TRUE(circlePicture) << circlePicture.error;
+    const TextureId ball = renderer().upload(*circlePicture);
     ASSERT_TRUE(ball);
 
     const Vec2 world{2, 3};
@@ -129,10 +131,10 @@ TEST_F(OffscreenWindow, SpriteAppearsWhereItsWorldPositionMapsWithItsColour) {
     // The screenshot path: the same frame written as PNG reads back unchanged.
     const std::string png = folder.path("shot.png");
     ASSERT_TRUE(writePng(png, shot));
-    Image back;
-    ASSERT_TRUE(readPng(png, back));
-    EXPECT_EQ(back.width, shot.width);
-    EXPECT_EQ(back.rgba, shot.rgba);
+    const Loaded<Image> back = readPng(png);
+    ASSERT_TRUE(back) << back.error;
+    EXPECT_EQ(back->width, shot.width);
+    EXPECT_EQ(back->rgba, shot.rgba);
 }
 
 TEST_F(OffscreenWindow, OddWindowKeepsCentredPortraitViewWithBlackBars) {

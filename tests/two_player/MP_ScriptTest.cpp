@@ -235,7 +235,15 @@ TEST(MP_Script, WithoutSpawnPointsAKickOffPutsNoBallAndSaysSoOnce) {
     EXPECT_FALSE(MP_Script::ball);
     EXPECT_TRUE(rig.scene->findAllWithTag("ball").empty());
     EXPECT_EQ(loggedErrorCount(), errorsBefore + 1);
-    EXPECT_NE(recentLogLines().back().find("no spawn points"), std::string::npos) << recentLogLines().back();
+    EXPECT_NE(recentLogLines().back().find("MP_Script on '"), std::string::npos) << recentLogLines().back();
+    EXPECT_NE(recentLogLines().back().find("'spawnPositions' is not wired"), std::string::npos) << recentLogLines().back();
+    // The next kick-off finds them missing again and says nothing more.
+    rig.mp->clickToContinueButton->object().setActive(true);
+    rig.engine.frames(1);
+    rig.tapContinue();
+    rig.engine.frames(5);
+    EXPECT_FALSE(rig.mp->clickToContinueButton->object().activeSelf()) << "the second kick-off ran";
+    EXPECT_EQ(loggedErrorCount(), errorsBefore + 1) << "said once, not at every kick-off";
 }
 
 }  // namespace

@@ -230,10 +230,19 @@ void SettingsStore::open(const std::string& path) {
         setAside("cannot be read (" + errnoText() + ")");
         return;
     }
-    std::string fault;
-    if (!load(text, fault)) {
-        values_.clear();
-        setAside(fault);
+    Loaded<FileContents> contents = parse(text);
+    if (!contents) {
+        setAside(contents.error);
+        return;
+    }
+    values_ = std::move(contents->values);
+    const std::vector<std::string>& unusable = contents->notFinite;
+    if (!unusable.empty()) {
+        std::string names;
+        for (const std::string& key : unusable) names += (names.empty() ? "" : ", ") + json(key).dump();
+        logError("settings: " + shown(path_) + " holds " + (unusable.size() == 1 ? "a float" : "floats") +
+                 " that " + (unusable.size() == 1 ? "is" : "are") + " not a finite number (" + names +
+                 "); read as absent, so the game uses the default");
     }
 }
 
@@ -269,38 +278,28 @@ void SettingsStore::removeLeftovers() {
     }
 }
 
-bool SettingsStore::load(const std::string& text, std::string& fault) {
-    if (nestingDepth(text) > kMaxNesting) {
-        fault = "is nested deeper than " + std::to_string(kMaxNesting) + " levels";
-        return false;
-    }
+Loaded<SettingsStore::FileContents> SettingsStore::parse(const std::string& text) {
+    if (nestingDepth(text) > kMaxNesting)
+        return LoadFailure{"is nested deeper than " + std::to_string(kMaxNesting) + " levels"};
     json root;
     try {
         root = json::parse(text);
     } catch (const json::exception& e) {
         // Bad syntax, and numbers beyond the range of a double.
-        fault = std::string("is not valid JSON: ") + e.what();
-        return false;
+        return LoadFailure{std::string("is not valid JSON: ") + e.what()};
     }
-    if (!root.is_object() || !root.contains("version") || !root.contains("values")) {
-        fault = "is not a settings file (expected an object with \"version\" and \"values\")";
-        return false;
-    }
+    if (!root.is_object() || !root.contains("version") || !root.contains("values"))
+        return LoadFailure{"is not a settings file (expected an object with \"version\" and \"values\")"};
     if (root["version"] != kFormatVersion) {
-        fault = "has unsupported version " + root["version"].dump() + " (expected " +
-                std::to_string(kFormatVersion) + ")";
-        return false;
+        return LoadFailure{"has unsupported version " + root["version"].dump() + " (expected " +
+                           std::to_string(kFormatVersion) + ")"};
     }
     const json& entries = root["values"];
-    if (!entries.is_object()) {
-        fault = "has \"values\" that is not an object";
-        return false;
-    }
-    std::vector<std::string> unusable;
+    if (!entries.is_object()) return LoadFailure{"has \"values\" that is not an object"};
+    FileContents contents;
     for (const auto& [key, entry] : entries.items()) {
-        auto bad = [&](const std::string& what) {
-            fault = "has a bad entry " + json(key).dump() + ": " + what;
-            return false;
+        auto bad = [&key](const std::string& what) {
+            return LoadFailure{"has a bad entry " + json(key).dump() + ": " + what};
         };
         if (!entry.is_object() || entry.size() != 1)
             return bad("expected one of {\"int\": N}, {\"float\": X}, {\"string\": S}");
@@ -315,7 +314,7 @@ bool SettingsStore::load(const std::string& text, std::string& fault) {
                                : value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min();
             if (!inRange) return bad("int value is outside the 32-bit range");
             auto wide = value.get<std::int64_t>();
-            values_[key] = static_cast<std::int32_t>(wide);
+            contents.values[key] = static_cast<std::int32_t>(wide);
         } else if (type == "float") {
             float f = 0;
             if (!floatFromJson(value, f))
@@ -324,25 +323,18 @@ bool SettingsStore::load(const std::string& text, std::string& fault) {
             // end at once, a volume of "nan" would reach the sound card. Such an entry reads as absent, so
             // that the game creates it again with its default.
             if (!std::isfinite(f)) {
-                unusable.push_back(key);
+                contents.notFinite.push_back(key);
                 continue;
             }
-            values_[key] = f;
+            contents.values[key] = f;
         } else if (type == "string") {
             if (!value.is_string()) return bad("string value is not a string");
-            values_[key] = value.get<std::string>();
+            contents.values[key] = value.get<std::string>();
         } else {
             return bad("unknown type " + json(type).dump());
         }
     }
-    if (!unusable.empty()) {
-        std::string names;
-        for (const std::string& key : unusable) names += (names.empty() ? "" : ", ") + json(key).dump();
-        logError("settings: " + shown(path_) + " holds " + (unusable.size() == 1 ? "a float" : "floats") +
-                 " that " + (unusable.size() == 1 ? "is" : "are") + " not a finite number (" + names +
-                 "); read as absent, so the game uses the default");
-    }
-    return true;
+    return contents;
 }
 
 void SettingsStore::setAside(const std::string& fault) {

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/Loaded.h"
+
 namespace korvalo {
 
 class SettingsStore {
@@ -60,13 +62,22 @@ class SettingsStore {
     // empty, which open() takes as a store kept in memory only.
     static std::string defaultPath();
 
+    // What a settings file's text holds: every entry, and the keys of float entries that are not finite
+    // (read as absent).
+    struct FileContents {
+        std::map<std::string, Value> values;
+        std::vector<std::string> notFinite;
+    };
+    // Reads a settings file's text. The error says what is wrong as it reads after the file's name ("is not
+    // valid JSON: ...", "has a bad entry \"volume\": ...").
+    static Loaded<FileContents> parse(const std::string& text);
+
     // Test hook: when set, save() writes and syncs the temporary file, then stops short of the rename, as a
     // process killed at that moment would (the temporary file is left behind), and returns false.
     static bool failBeforeRenameForTest;
 
   private:
     void set(const std::string& key, Value value);
-    bool load(const std::string& text, std::string& fault);
     void setAside(const std::string& fault);
     void refuse(const std::string& why);
     void removeLeftovers();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <thread>
 
 #include "platform/audio/Synth.h"
@@ -35,7 +36,10 @@ std::string AudioLibrary::recipePath(const std::string& name) const {
 ClipPtr AudioLibrary::loadCached(const std::string& name, uint64_t key) const {
     // An entry that cannot be used for any reason is a miss: the sound is rendered again, never left silent.
     try {
-        return cache_->load(name, key);
+        Loaded<ClipPtr> kept = cache_->load(name, key);
+        if (kept) return *kept;
+        if (!kept.error.empty()) logInfo("Audio: " + kept.error + "; rendering it again");
+        return nullptr;
     } catch (const std::exception& error) {
         logInfo("Audio: cached clip of " + name + " cannot be used (" + error.what() + "); rendering it again");
     }
@@ -48,25 +52,33 @@ ClipPtr AudioLibrary::make(const std::string& name) {
         logError("Audio: bad sound name '" + name + "'; playing silence");
         return AudioClip::silent(name);
     }
+    auto silence = [&name](const std::string& why) {
+        logError("Audio: " + why + "; playing silence");
+        return AudioClip::silent(name);
+    };
+    const std::string path = recipePath(name);
+    const Loaded<std::string> recipe = readRecipeFile(path);
+    if (!recipe) return silence(recipe.error);
+    const uint64_t key = ClipCache::keyOf(*recipe);
+    if (ClipPtr cached = loadCached(name, key)) return cached;
+    const auto started = std::chrono::steady_clock::now();
+    const Loaded<Recipe> parsed = parseRecipe(*recipe, path);
+    if (!parsed) return silence(parsed.error);
+    // A huge recipe can run out of memory while it renders: that sound is silent, the game plays on.
+    Loaded<ClipPtr> clip = LoadFailure{"out of memory"};
     try {
-        const std::string path = recipePath(name);
-        const std::string recipe = readRecipeFile(path);
-        const uint64_t key = ClipCache::keyOf(recipe);
-        if (ClipPtr cached = loadCached(name, key)) return cached;
-        const auto started = std::chrono::steady_clock::now();
-        ClipPtr clip = renderRecipeText(recipe, path, name);
-        ++renders_;
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-        logInfo("Audio: rendered " + name + " in " + std::to_string(ms.count()) + " ms");
-        // Long clips are played from the cache file from now on, like on the next start, rather than kept in
-        // memory twice over the run.
-        if (cache_->store(name, key, *clip))
-            if (ClipPtr stored = loadCached(name, key)) return stored;
-        return clip;
-    } catch (const std::exception& error) {
-        logError(std::string("Audio: ") + error.what() + "; playing silence");
+        clip = renderRecipe(*parsed, name);
+    } catch (const std::bad_alloc&) {
     }
-    return AudioClip::silent(name);
+    if (!clip) return silence(path + ": " + clip.error);
+    ++renders_;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    logInfo("Audio: rendered " + name + " in " + std::to_string(ms.count()) + " ms");
+    // Long clips are played from the cache file from now on, like on the next start, rather than kept in
+    // memory twice over the run.
+    if (cache_->store(name, key, **clip))
+        if (ClipPtr stored = loadCached(name, key)) return stored;
+    return *clip;
 }
 
 std::shared_future<ClipPtr> AudioLibrary::request(const std::string& name) {

@@ -152,11 +152,11 @@ std::string ClipCache::entryPath(const std::string& name) const {
     return (std::filesystem::path(folder_) / (name + ".pcm")).string();
 }
 
-ClipPtr ClipCache::load(const std::string& name, uint64_t key) const {
-    if (folder_.empty()) return nullptr;
+Loaded<ClipPtr> ClipCache::load(const std::string& name, uint64_t key) const {
+    if (folder_.empty()) return LoadFailure{};
     const std::string path = entryPath(name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return LoadFailure{};
     ClipPtr clip;
     const char* damage = nullptr;
     Header header{};
@@ -196,7 +196,8 @@ ClipPtr ClipCache::load(const std::string& name, uint64_t key) const {
         }
     }
     ::close(fd);
-    if (damage) logInfo("Audio: cached clip " + path + " is damaged (" + damage + "); rendering it again");
+    if (damage) return LoadFailure{"cached clip " + path + " is damaged (" + damage + ")"};
+    if (!clip) return LoadFailure{};
     return clip;
 }
 

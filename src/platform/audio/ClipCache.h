@@ -12,6 +12,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Synth.h"
+#include "platform/core/Loaded.h"
 
 namespace korvalo {
 
@@ -30,10 +31,11 @@ public:
 
     const std::string& folder() const { return folder_; }
 
-    // The clip stored under name for key, or null when there is no sound entry for it. A damaged entry logs one
-    // info line with its path. A long clip plays from a private copy of its entry, so that the entry may be
-    // replaced, truncated or removed while it plays.
-    ClipPtr load(const std::string& name, uint64_t key) const;
+    // The clip stored under name for key. Without one the error is empty (no entry, or one made from another
+    // recipe or by another synthesiser); a damaged entry's error names its path and the damage. A long clip
+    // plays from a private copy of its entry, so that the entry may be replaced, truncated or removed while it
+    // plays.
+    Loaded<ClipPtr> load(const std::string& name, uint64_t key) const;
     // Keeps the clip under name for key, replacing what was there. A failure logs one error line for this cache
     // (the game plays on; the sound is rendered again on the next start) and returns false.
     bool store(const std::string& name, uint64_t key, const AudioClip& clip);

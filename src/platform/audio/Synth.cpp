@@ -4,17 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <map>
-#include <nlohmann/json.hpp>
 #include <iterator>
-#include <sstream>
 #include <vector>
 
 namespace korvalo {
 
 namespace {
-
-using json = nlohmann::json;
 
 constexpr float kRate = static_cast<float>(AudioClip::kSampleRate);
 constexpr float kPi = 3.14159265f;
@@ -22,8 +17,6 @@ constexpr float kTwoPi = 2.0f * kPi;
 // Sweeps, vibrato and filter cut-offs move once per block of this many frames (0.67 ms): smooth to the ear and
 // cheap, because the costly functions (pow, cos) run per block instead of per sample.
 constexpr int kControlBlock = 32;
-// No recipe makes a clip longer than this; a larger value is a typing error, not a sound.
-constexpr float kMaxSeconds = 120.0f;
 
 // xorshift32: small, fast and the same on every machine, so a recipe always renders the same clip.
 struct Rng {
@@ -37,59 +30,6 @@ struct Rng {
     }
     float uniform() { return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f); }
     float bipolar() { return uniform() * 2.0f - 1.0f; }
-};
-
-enum class Wave { Sine, Square, Saw, Triangle, Noise, Pink, Brown };
-enum class FilterType { LowPass, HighPass, BandPass };
-
-struct FilterDef {
-    FilterType type = FilterType::LowPass;
-    bool onePole = false;
-    float cutoff = 1000.0f;
-    float cutoffEnd = -1.0f;  // negative: no sweep
-    float q = 0.7071f;
-};
-
-struct Envelope {
-    float attack = 0.002f, decay = 0.0f, sustain = 1.0f, release = 0.01f;
-};
-
-struct Formant {
-    float freq, q, gain;
-};
-
-struct Modulation {
-    float rate = 0.0f, depth = 0.0f;
-};
-
-struct Repeat {
-    int count = 1;
-    float every = 0.0f, spread = 0.0f;
-    float freqJitter = 0.0f, gainJitter = 0.0f, lengthJitter = 0.0f, panJitter = 0.0f;
-};
-
-struct LayerDef {
-    Wave wave = Wave::Sine;
-    float freq = 440.0f;
-    float freqEnd = -1.0f;  // negative: no sweep
-    bool expSweep = true;
-    float sweepTime = -1.0f;  // negative: over the whole layer
-    bool noiseHeld = false;   // noise with a "freq": random values held and joined at that rate
-    float duty = 0.5f;
-    Modulation vibrato;
-    int unison = 1;
-    float detuneCents = 0.0f;
-    float start = 0.0f;
-    float length = 0.1f;
-    bool hasLength = false;
-    float gain = 1.0f;
-    float pan = 0.0f;
-    Envelope env;
-    std::vector<FilterDef> filters;
-    std::vector<Formant> formants, formantsEnd;
-    float drive = 0.0f;
-    Modulation tremolo, wobble;
-    Repeat repeat;
 };
 
 // One note or hit of a layer: where it starts, how long its gate is, and how it differs from the layer.
@@ -117,141 +57,6 @@ struct Bus {
     // Room for frames in all, allocated once, for a bus whose final length is known.
     void reserveFrames(size_t frames) { data.reserve(std::max(data.capacity(), frames * static_cast<size_t>(channels))); }
 };
-
-float number(const json& j, const char* key, float fallback, float low, float high) {
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if (!it->is_number()) throw RecipeError(std::string("'") + key + "' must be a number");
-    const float value = it->get<float>();
-    if (!std::isfinite(value) || value < low || value > high) {
-        std::ostringstream message;
-        message << "'" << key << "' is " << value << ", expected " << low << " to " << high;
-        throw RecipeError(message.str());
-    }
-    return value;
-}
-
-float frequencyValue(const json& value, const char* key) {
-    float f = value.is_string() ? noteFrequency(value.get<std::string>()) : value.is_number() ? value.get<float>() : -1.0f;
-    if (!(f > 0.0f && f <= 24000.0f))
-        throw RecipeError(std::string("'") + key + "' must be a frequency in Hz (0 to 24000) or a note name");
-    return f;
-}
-
-float frequency(const json& j, const char* key, float fallback) {
-    auto it = j.find(key);
-    return it == j.end() ? fallback : frequencyValue(*it, key);
-}
-
-const json& objectAt(const json& j, const char* key) {
-    // Never destroyed: workers may still be rendering while the program's statics go.
-    static const json& empty = *new json(json::object());
-    auto it = j.find(key);
-    if (it == j.end()) return empty;
-    if (!it->is_object()) throw RecipeError(std::string("'") + key + "' must be an object");
-    return *it;
-}
-
-Wave parseWave(const std::string& name) {
-    if (name == "sine") return Wave::Sine;
-    if (name == "square") return Wave::Square;
-    if (name == "saw") return Wave::Saw;
-    if (name == "triangle") return Wave::Triangle;
-    if (name == "noise") return Wave::Noise;
-    if (name == "pink") return Wave::Pink;
-    if (name == "brown") return Wave::Brown;
-    throw RecipeError("unknown wave '" + name + "' (sine, square, saw, triangle, noise, pink, brown)");
-}
-
-FilterDef parseFilter(const json& j) {
-    if (!j.is_object()) throw RecipeError("a filter must be an object");
-    FilterDef filter;
-    const std::string type = j.value("type", std::string("lowpass"));
-    if (type == "lowpass") filter.type = FilterType::LowPass;
-    else if (type == "highpass") filter.type = FilterType::HighPass;
-    else if (type == "bandpass") filter.type = FilterType::BandPass;
-    else throw RecipeError("unknown filter type '" + type + "' (lowpass, highpass, bandpass)");
-    filter.onePole = j.value("poles", 2) == 1;
-    if (filter.onePole && filter.type == FilterType::BandPass) throw RecipeError("a band-pass filter needs 2 poles");
-    filter.cutoff = frequency(j, "cutoff", 1000.0f);
-    filter.cutoffEnd = frequency(j, "cutoffEnd", -1.0f);
-    filter.q = number(j, "q", 0.7071f, 0.1f, 40.0f);
-    return filter;
-}
-
-std::vector<FilterDef> parseFilters(const json& j) {
-    std::vector<FilterDef> filters;
-    auto it = j.find("filter");
-    if (it == j.end()) return filters;
-    if (it->is_array()) {
-        for (const json& f : *it) filters.push_back(parseFilter(f));
-    } else {
-        filters.push_back(parseFilter(*it));
-    }
-    return filters;
-}
-
-std::vector<Formant> parseFormants(const json& j, const char* key) {
-    std::vector<Formant> formants;
-    auto it = j.find(key);
-    if (it == j.end()) return formants;
-    if (!it->is_array()) throw RecipeError(std::string("'") + key + "' must be a list of [freq, q, gain]");
-    for (const json& f : *it) {
-        if (!f.is_array() || f.size() != 3 || !f[1].is_number() || !f[2].is_number())
-            throw RecipeError(std::string("each entry of '") + key + "' must be [freq, q, gain]");
-        formants.push_back({frequencyValue(f[0], key), std::clamp(f[1].get<float>(), 0.5f, 40.0f), f[2].get<float>()});
-    }
-    return formants;
-}
-
-Modulation parseModulation(const json& j, const char* key, float maxRate) {
-    const json& m = objectAt(j, key);
-    return {number(m, "rate", 0.0f, 0.0f, maxRate), number(m, "depth", 0.0f, 0.0f, 1.0f)};
-}
-
-LayerDef parseLayer(const json& j) {
-    if (!j.is_object()) throw RecipeError("a layer must be an object");
-    LayerDef layer;
-    layer.wave = parseWave(j.value("wave", std::string("sine")));
-    layer.noiseHeld = j.contains("freq");
-    layer.freq = frequency(j, "freq", 440.0f);
-    layer.freqEnd = frequency(j, "freqEnd", -1.0f);
-    const std::string sweep = j.value("sweep", std::string("exp"));
-    if (sweep != "exp" && sweep != "linear") throw RecipeError("unknown sweep '" + sweep + "' (exp, linear)");
-    layer.expSweep = sweep == "exp";
-    layer.sweepTime = number(j, "sweepTime", -1.0f, 0.0f, kMaxSeconds);
-    layer.duty = number(j, "duty", 0.5f, 0.01f, 0.99f);
-    layer.vibrato = parseModulation(j, "vibrato", 40.0f);
-    layer.unison = static_cast<int>(number(j, "unison", 1.0f, 1.0f, 8.0f));
-    layer.detuneCents = number(j, "detune", 0.0f, 0.0f, 100.0f);
-    layer.start = number(j, "start", 0.0f, 0.0f, kMaxSeconds);
-    layer.hasLength = j.contains("length");
-    layer.length = number(j, "length", 0.1f, 0.0f, kMaxSeconds);
-    layer.gain = number(j, "gain", 1.0f, 0.0f, 16.0f);
-    layer.pan = number(j, "pan", 0.0f, -1.0f, 1.0f);
-    const json& env = objectAt(j, "env");
-    layer.env.attack = number(env, "attack", 0.002f, 0.0f, kMaxSeconds);
-    layer.env.decay = number(env, "decay", 0.0f, 0.0f, kMaxSeconds);
-    layer.env.sustain = number(env, "sustain", 1.0f, 0.0f, 1.0f);
-    layer.env.release = number(env, "release", 0.01f, 0.0f, kMaxSeconds);
-    layer.filters = parseFilters(j);
-    layer.formants = parseFormants(j, "formants");
-    layer.formantsEnd = parseFormants(j, "formantsEnd");
-    if (!layer.formantsEnd.empty() && layer.formantsEnd.size() != layer.formants.size())
-        throw RecipeError("'formantsEnd' must have as many entries as 'formants'");
-    layer.drive = number(j, "drive", 0.0f, 0.0f, 20.0f);
-    layer.tremolo = parseModulation(j, "tremolo", 100.0f);
-    layer.wobble = parseModulation(j, "wobble", 100.0f);
-    const json& repeat = objectAt(j, "repeat");
-    layer.repeat.count = static_cast<int>(number(repeat, "count", 1.0f, 1.0f, 2000.0f));
-    layer.repeat.every = number(repeat, "every", 0.0f, 0.0f, kMaxSeconds);
-    layer.repeat.spread = number(repeat, "spread", 0.0f, 0.0f, kMaxSeconds);
-    layer.repeat.freqJitter = number(repeat, "freqJitter", 0.0f, 0.0f, 0.95f);
-    layer.repeat.gainJitter = number(repeat, "gainJitter", 0.0f, 0.0f, 1.0f);
-    layer.repeat.lengthJitter = number(repeat, "lengthJitter", 0.0f, 0.0f, 0.95f);
-    layer.repeat.panJitter = number(repeat, "panJitter", 0.0f, 0.0f, 2.0f);
-    return layer;
-}
 
 // sin(2 pi phase) for a phase in cycles, 0..1; within 0.1% of the true sine, a few multiplications.
 inline float fastSin(float phase) {
@@ -555,119 +360,14 @@ void renderLayer(const LayerDef& layer, const VoiceParams& base, Bus& bus, Rng& 
     }
 }
 
-struct Step {
-    enum Kind { Rest, Hold, Notes } kind = Rest;
-    std::vector<float> freqs;  // empty with Notes: a hit at the instrument's own pitch
-    float velocity = 0.8f;
-};
-
-std::vector<Step> parsePattern(const std::string& text, const std::string& name) {
-    std::vector<Step> steps;
-    std::istringstream words(text);
-    std::string token;
-    while (words >> token) {
-        Step step;
-        if (token == "." ) {
-            steps.push_back(step);
-            continue;
-        }
-        if (token == "-") {
-            step.kind = Step::Hold;
-            steps.push_back(step);
-            continue;
-        }
-        step.kind = Step::Notes;
-        if (token.back() == '!') {
-            step.velocity = 1.0f;
-            token.pop_back();
-        } else if (token.back() == '?') {
-            step.velocity = 0.45f;
-            token.pop_back();
-        }
-        if (token != "x") {
-            size_t begin = 0;
-            while (begin <= token.size()) {
-                size_t plus = token.find('+', begin);
-                if (plus == std::string::npos) plus = token.size();
-                try {
-                    step.freqs.push_back(noteFrequency(token.substr(begin, plus - begin)));
-                } catch (const RecipeError& error) {
-                    throw RecipeError("pattern '" + name + "': " + error.what());
-                }
-                begin = plus + 1;
-            }
-        }
-        steps.push_back(step);
-    }
-    return steps;
-}
-
-struct Track {
-    std::string instrument;
-    std::vector<Step> steps;
-    float gain = 1.0f, pan = 0.0f, transpose = 1.0f;
-};
-
-void renderMusic(const json& music, Bus& bus, Rng& rng, Scratch& scratch, float& songSeconds) {
-    if (!music.is_object()) throw RecipeError("'music' must be an object");
-    const float tempo = number(music, "tempo", 120.0f, 30.0f, 300.0f);
-    const int stepsPerBeat = static_cast<int>(number(music, "stepsPerBeat", 4.0f, 1.0f, 16.0f));
-    const int beatsPerBar = static_cast<int>(number(music, "beatsPerBar", 4.0f, 1.0f, 16.0f));
-    const int bars = static_cast<int>(number(music, "bars", 8.0f, 1.0f, 512.0f));
-    const float swing = number(music, "swing", 0.0f, 0.0f, 0.5f);
-    const float gate = number(music, "gate", 0.85f, 0.05f, 1.0f);
-    const float stepSeconds = 60.0f / tempo / static_cast<float>(stepsPerBeat);
-    const int songSteps = bars * beatsPerBar * stepsPerBeat;
-    songSeconds = stepSeconds * static_cast<float>(songSteps);
-    if (songSeconds > kMaxSeconds) throw RecipeError("the music is longer than 120 s");
+void renderMusic(const Music& music, Bus& bus, Rng& rng, Scratch& scratch) {
+    const int songSteps = music.songSteps;
+    const float stepSeconds = music.stepSeconds;
     // The song and the master effects' tails in one allocation; notes ringing past the end add short releases.
-    bus.reserveFrames(static_cast<size_t>((songSeconds + 0.5f + bus.effectTail) * kRate));
-
-    const json& instrumentsJson = objectAt(music, "instruments");
-    std::map<std::string, LayerDef> instruments;
-    for (auto it = instrumentsJson.begin(); it != instrumentsJson.end(); ++it) {
-        try {
-            instruments.emplace(it.key(), parseLayer(it.value()));
-        } catch (const RecipeError& error) {
-            throw RecipeError("instrument '" + it.key() + "': " + error.what());
-        }
-    }
-    const json& patternsJson = objectAt(music, "patterns");
-    std::map<std::string, std::vector<Step>> patterns;
-    for (auto it = patternsJson.begin(); it != patternsJson.end(); ++it) {
-        if (!it.value().is_string()) throw RecipeError("pattern '" + it.key() + "' must be a string of steps");
-        patterns.emplace(it.key(), parsePattern(it.value().get<std::string>(), it.key()));
-    }
-
-    auto tracksIt = music.find("tracks");
-    if (tracksIt == music.end() || !tracksIt->is_array()) throw RecipeError("'music' needs a list of 'tracks'");
-    for (const json& trackJson : *tracksIt) {
-        if (!trackJson.is_object()) throw RecipeError("a track must be an object");
-        const std::string instrumentName = trackJson.value("instrument", std::string());
-        auto instrument = instruments.find(instrumentName);
-        if (instrument == instruments.end()) throw RecipeError("track plays unknown instrument '" + instrumentName + "'");
-        Track track;
-        track.gain = number(trackJson, "gain", 1.0f, 0.0f, 16.0f);
-        track.pan = number(trackJson, "pan", instrument->second.pan, -1.0f, 1.0f);
-        track.transpose = std::pow(2.0f, number(trackJson, "transpose", 0.0f, -48.0f, 48.0f) / 12.0f);
-        auto play = trackJson.find("play");
-        if (play == trackJson.end() || !play->is_array() || play->empty())
-            throw RecipeError("track of '" + instrumentName + "' needs a 'play' list of pattern names");
-        for (const json& entry : *play) {
-            if (!entry.is_string()) throw RecipeError("'play' lists pattern names");
-            std::string patternName = entry.get<std::string>();
-            int times = 1;
-            if (auto star = patternName.find('*'); star != std::string::npos) {
-                times = std::clamp(std::atoi(patternName.c_str() + star + 1), 1, 512);
-                patternName.resize(star);
-            }
-            auto pattern = patterns.find(patternName);
-            if (pattern == patterns.end()) throw RecipeError("track plays unknown pattern '" + patternName + "'");
-            for (int i = 0; i < times; ++i) track.steps.insert(track.steps.end(), pattern->second.begin(), pattern->second.end());
-        }
+    bus.reserveFrames(static_cast<size_t>((music.seconds() + 0.5f + bus.effectTail) * kRate));
+    for (const Track& track : music.tracks) {
         if (track.steps.empty()) continue;
-
-        const LayerDef& layer = instrument->second;
+        const LayerDef& layer = music.instruments.at(track.instrument);
         // The play list repeats until the song is full; a note may be held across the end of a pattern.
         for (int s = 0; s < songSteps; ++s) {
             const Step& step = track.steps[static_cast<size_t>(s) % track.steps.size()];
@@ -677,8 +377,8 @@ void renderMusic(const json& music, Bus& bus, Rng& rng, Scratch& scratch, float&
                    track.steps[static_cast<size_t>(s + held) % track.steps.size()].kind == Step::Hold)
                 ++held;
             VoiceParams voice;
-            voice.start = stepSeconds * (static_cast<float>(s) + (s % 2 == 1 ? swing : 0.0f));
-            voice.length = layer.hasLength ? layer.length : stepSeconds * (static_cast<float>(held) - 1.0f + gate);
+            voice.start = stepSeconds * (static_cast<float>(s) + (s % 2 == 1 ? music.swing : 0.0f));
+            voice.length = layer.hasLength ? layer.length : stepSeconds * (static_cast<float>(held) - 1.0f + music.gate);
             voice.gain = layer.gain * track.gain * step.velocity;
             voice.pan = track.pan;
             if (step.freqs.empty()) {
@@ -694,22 +394,17 @@ void renderMusic(const json& music, Bus& bus, Rng& rng, Scratch& scratch, float&
 }
 
 // Seconds the echo rings on past the end: until its repeats have fallen by 60 dB, at most 4 s.
-float echoTail(const json& echo) {
-    const float delay = number(echo, "delay", 0.25f, 0.005f, 4.0f);
-    const float feedback = number(echo, "feedback", 0.3f, 0.0f, 0.95f);
-    const float repeats = feedback > 0.0f ? std::ceil(std::log(0.001f) / std::log(feedback)) : 1.0f;
-    return std::min(repeats * delay, 4.0f);
+float echoTail(const Echo& echo) {
+    const float repeats = echo.feedback > 0.0f ? std::ceil(std::log(0.001f) / std::log(echo.feedback)) : 1.0f;
+    return std::min(repeats * echo.delay, 4.0f);
 }
 
-float reverbTail(const json& reverb) { return 0.3f + 2.5f * number(reverb, "size", 0.7f, 0.0f, 0.97f); }
+float reverbTail(const Reverb& reverb) { return 0.3f + 2.5f * reverb.size; }
 
-void applyEcho(const json& echo, Bus& bus) {
-    const float delay = number(echo, "delay", 0.25f, 0.005f, 4.0f);
-    const float feedback = number(echo, "feedback", 0.3f, 0.0f, 0.95f);
-    const float mix = number(echo, "mix", 0.3f, 0.0f, 1.0f);
-    const float damp = number(echo, "damp", 0.3f, 0.0f, 0.99f);
-    const bool pingPong = echo.value("pingPong", false) && bus.channels == 2;
-    const auto delayFrames = static_cast<size_t>(delay * kRate);
+void applyEcho(const Echo& echo, Bus& bus) {
+    const float feedback = echo.feedback, mix = echo.mix, damp = echo.damp;
+    const bool pingPong = echo.pingPong && bus.channels == 2;
+    const auto delayFrames = static_cast<size_t>(echo.delay * kRate);
     const size_t frames = bus.frames();
     bus.ensureFrames(frames + static_cast<size_t>(echoTail(echo) * kRate));
     const int channels = bus.channels;
@@ -735,10 +430,8 @@ void applyEcho(const json& echo, Bus& bus) {
 
 // A small Schroeder reverb (four damped combs into two all-passes per channel, the right channel slightly longer
 // for width): a room around the sound for a few operations a sample.
-void applyReverb(const json& reverb, Bus& bus) {
-    const float mix = number(reverb, "mix", 0.2f, 0.0f, 1.0f);
-    const float size = number(reverb, "size", 0.7f, 0.0f, 0.97f);
-    const float damp = number(reverb, "damp", 0.4f, 0.0f, 0.99f);
+void applyReverb(const Reverb& reverb, Bus& bus) {
+    const float mix = reverb.mix, size = reverb.size, damp = reverb.damp;
     bus.ensureFrames(bus.frames() + static_cast<size_t>(reverbTail(reverb) * kRate));
     const size_t frames = bus.frames();
     const auto channels = static_cast<size_t>(bus.channels);
@@ -810,69 +503,28 @@ void removeDc(Bus& bus, bool loop) {
 
 }  // namespace
 
-float noteFrequency(const std::string& note) {
-    static constexpr int kSemitones[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
-    if (note.size() < 2) throw RecipeError("bad note '" + note + "'");
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(note[0])));
-    if (letter < 'A' || letter > 'G') throw RecipeError("bad note '" + note + "'");
-    int semitone = kSemitones[letter - 'A'];
-    size_t i = 1;
-    if (note[i] == '#') {
-        ++semitone;
-        ++i;
-    } else if (note[i] == 'b') {
-        --semitone;
-        ++i;
-    }
-    if (i >= note.size()) throw RecipeError("bad note '" + note + "' (no octave)");
-    char* end = nullptr;
-    const long octave = std::strtol(note.c_str() + i, &end, 10);
-    if (*end != '\0' || octave < -1 || octave > 9) throw RecipeError("bad note '" + note + "'");
-    const int midi = 12 * (static_cast<int>(octave) + 1) + semitone;
-    return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
-}
-
-ClipPtr renderRecipe(const json& recipe, const std::string& name) {
-    if (!recipe.is_object()) throw RecipeError("a recipe must be a JSON object");
+Loaded<ClipPtr> renderRecipe(const Recipe& recipe, const std::string& name) {
     Bus bus;
-    bus.channels = static_cast<int>(number(recipe, "channels", recipe.contains("music") ? 2.0f : 1.0f, 1.0f, 2.0f));
-    Rng rng(static_cast<uint32_t>(number(recipe, "seed", 1.0f, 0.0f, 4.0e9f)));
+    bus.channels = recipe.channels;
+    Rng rng(recipe.seed);
     Scratch scratch;
-    if (recipe.contains("echo")) bus.effectTail += echoTail(objectAt(recipe, "echo"));
-    if (recipe.contains("reverb")) bus.effectTail += reverbTail(objectAt(recipe, "reverb"));
+    if (recipe.echo) bus.effectTail += echoTail(*recipe.echo);
+    if (recipe.reverb) bus.effectTail += reverbTail(*recipe.reverb);
 
-    float songSeconds = 0.0f;
-    if (auto music = recipe.find("music"); music != recipe.end()) renderMusic(*music, bus, rng, scratch, songSeconds);
-
-    auto layers = recipe.find("layers");
-    if (layers != recipe.end()) {
-        if (!layers->is_array()) throw RecipeError("'layers' must be a list");
-        int index = 0;
-        for (const json& layerJson : *layers) {
-            LayerDef layer;
-            try {
-                layer = parseLayer(layerJson);
-            } catch (const RecipeError& error) {
-                throw RecipeError("layer " + std::to_string(index) + ": " + error.what());
-            }
-            VoiceParams voice;
-            voice.start = layer.start;
-            voice.length = layer.length;
-            voice.gain = layer.gain;
-            voice.pan = layer.pan;
-            renderLayer(layer, voice, bus, rng, scratch);
-            ++index;
-        }
+    if (recipe.music) renderMusic(*recipe.music, bus, rng, scratch);
+    for (const LayerDef& layer : recipe.layers) {
+        VoiceParams voice;
+        voice.start = layer.start;
+        voice.length = layer.length;
+        voice.gain = layer.gain;
+        voice.pan = layer.pan;
+        renderLayer(layer, voice, bus, rng, scratch);
     }
-    if (songSeconds <= 0.0f && (layers == recipe.end() || layers->empty()))
-        throw RecipeError("the recipe has neither 'layers' nor 'music'");
-    if (bus.frames() > static_cast<size_t>(kMaxSeconds * kRate)) throw RecipeError("the sound is longer than 120 s");
+    if (bus.frames() > static_cast<size_t>(kMaxRecipeSeconds * kRate)) return LoadFailure{"the sound is longer than 120 s"};
 
-    const bool loop = recipe.value("loop", songSeconds > 0.0f);
-    const float length = number(recipe, "length", songSeconds, 0.0f, kMaxSeconds);
-    if (loop && length <= 0.0f) throw RecipeError("a loop needs a 'length' in seconds");
-
-    for (const FilterDef& filter : parseFilters(recipe)) {
+    const bool loop = recipe.loop;
+    const float length = recipe.length;
+    for (const FilterDef& filter : recipe.filters) {
         for (int c = 0; c < bus.channels; ++c)
             applyFilter(filter, bus.data.data() + c, bus.frames(), static_cast<float>(bus.frames()) / kRate,
                         static_cast<size_t>(bus.channels));
@@ -880,8 +532,8 @@ ClipPtr renderRecipe(const json& recipe, const std::string& name) {
     // The voices' scratch buffers are done with; the effects' tails get their room in one allocation.
     scratch = Scratch{};
     if (bus.effectTail > 0.0f) bus.reserveFrames(bus.frames() + static_cast<size_t>(bus.effectTail * kRate) + 2);
-    if (recipe.contains("echo")) applyEcho(objectAt(recipe, "echo"), bus);
-    if (recipe.contains("reverb")) applyReverb(objectAt(recipe, "reverb"), bus);
+    if (recipe.echo) applyEcho(*recipe.echo, bus);
+    if (recipe.reverb) applyReverb(*recipe.reverb, bus);
 
     const auto lengthFrames = static_cast<size_t>(length * kRate);
     if (loop) {
@@ -900,7 +552,7 @@ ClipPtr renderRecipe(const json& recipe, const std::string& name) {
 
     float peak = 0.0f;
     for (float s : bus.data) peak = std::max(peak, std::fabs(s));
-    const float target = std::pow(10.0f, number(recipe, "peakDb", -1.0f, -40.0f, 0.0f) / 20.0f);
+    const float target = std::pow(10.0f, recipe.peakDb / 20.0f);
     if (peak > 1e-9f)
         for (float& s : bus.data) s *= target / peak;
 
@@ -912,36 +564,26 @@ ClipPtr renderRecipe(const json& recipe, const std::string& name) {
         bus.data.resize(framesKept * bus.channels);
     }
     auto clip = std::make_shared<AudioClip>(name, bus.channels, bus.data);
-    clip->setGain(number(recipe, "gain", 1.0f, 0.0f, 1.0f));
-    return clip;
+    clip->setGain(recipe.gain);
+    return ClipPtr(std::move(clip));
 }
 
-std::string readRecipeFile(const std::string& path) {
+Loaded<std::string> readRecipeFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw RecipeError(path + ": cannot open the recipe");
+    if (!file) return LoadFailure{path + ": cannot open the recipe"};
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) throw RecipeError(path + ": cannot read the recipe");
+    if (file.bad()) return LoadFailure{path + ": cannot read the recipe"};
     return text;
 }
 
-ClipPtr renderRecipeText(const std::string& text, const std::string& path, const std::string& name) {
-    json recipe;
-    try {
-        recipe = json::parse(text, nullptr, true, true);
-    } catch (const json::exception& error) {
-        throw RecipeError(path + ": " + error.what());
-    }
-    try {
-        return renderRecipe(recipe, name);
-    } catch (const RecipeError& error) {
-        throw RecipeError(path + ": " + error.what());
-    } catch (const json::exception& error) {
-        throw RecipeError(path + ": " + error.what());
-    }
-}
-
-ClipPtr renderRecipeFile(const std::string& path, const std::string& name) {
-    return renderRecipeText(readRecipeFile(path), path, name);
+Loaded<ClipPtr> renderRecipeFile(const std::string& path, const std::string& name) {
+    Loaded<std::string> text = readRecipeFile(path);
+    if (!text) return LoadFailure{text.error};
+    Loaded<Recipe> recipe = parseRecipe(*text, path);
+    if (!recipe) return LoadFailure{recipe.error};
+    Loaded<ClipPtr> clip = renderRecipe(*recipe, name);
+    if (!clip) return LoadFailure{path + ": " + clip.error};
+    return clip;
 }
 
 }  // namespace korvalo

@@ -1,15 +1,15 @@
 #pragma once
-// The synthesiser that turns a sound recipe (JSON, assets/audio/<name>.json) into a clip. A recipe is a list of
-// layers (an oscillator with a pitch sweep, an ADSR envelope, filters or vowel formants, saturation, repeats with
-// random spread), an optional note sequencer for music (tempo, instruments, patterns of notes, tracks of bars) and
-// master effects (echo, reverb). Peaks are normalised (-1 dBFS unless the recipe says otherwise); loops wrap their
-// tails around so that the end runs seamlessly into the start. assets/audio/README.md describes the format.
+// The synthesiser that turns a sound recipe (Recipe.h, read from assets/audio/<name>.json) into a clip. A recipe
+// is a list of layers (an oscillator with a pitch sweep, an ADSR envelope, filters or vowel formants, saturation,
+// repeats with random spread), an optional note sequencer for music (tempo, instruments, patterns of notes, tracks
+// of bars) and master effects (echo, reverb). Peaks are normalised (-1 dBFS unless the recipe says otherwise);
+// loops wrap their tails around so that the end runs seamlessly into the start.
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
-#include <stdexcept>
 #include <string>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/Recipe.h"
+#include "platform/core/Loaded.h"
 
 namespace korvalo {
 
@@ -17,23 +17,13 @@ namespace korvalo {
 // are rendered again.
 constexpr uint64_t kSynthVersion = 1;
 
-// A recipe that cannot be rendered: unreadable file, bad JSON, unknown wave or note, values out of range.
-struct RecipeError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// Renders a parsed recipe into a clip called name. Fails only when the sound comes out longer than 120 s (random
+// spreads and repeats decide that as it renders).
+Loaded<ClipPtr> renderRecipe(const Recipe& recipe, const std::string& name);
 
-// Renders a parsed recipe into a clip called name. Throws RecipeError with what is wrong.
-ClipPtr renderRecipe(const nlohmann::json& recipe, const std::string& name);
-
-// Reads the recipe file at path and renders it. Throws RecipeError naming the path.
-ClipPtr renderRecipeFile(const std::string& path, const std::string& name);
-// Renders a recipe's text (JSON with // comments) read from path. Throws RecipeError naming the path.
-ClipPtr renderRecipeText(const std::string& text, const std::string& path, const std::string& name);
-// The bytes of the recipe file at path. Throws RecipeError naming the path when it cannot be read.
-std::string readRecipeFile(const std::string& path);
-
-// Frequency in Hz of a note name in scientific pitch: "A4" = 440, "C4" = 261.6, "F#3", "Bb2". Throws RecipeError
-// for a name it cannot read.
-float noteFrequency(const std::string& note);
+// The bytes of the recipe file at path; the error names the path.
+Loaded<std::string> readRecipeFile(const std::string& path);
+// Reads, parses and renders the recipe file at path; the error names the path.
+Loaded<ClipPtr> renderRecipeFile(const std::string& path, const std::string& name);
 
 }  // namespace korvalo

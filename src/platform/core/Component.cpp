@@ -1,12 +1,22 @@
 #include "platform/core/Component.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 
 namespace korvalo {
 
 Component::~Component() { life_->alive = false; }
+
+void Component::reportUnwired(const char* name, const char* without) const {
+    if (std::find(unwiredReported_.begin(), unwiredReported_.end(), name) != unwiredReported_.end()) return;
+    unwiredReported_.emplace_back(name);
+    const std::string where = object_ ? " on '" + object_->path() + "'" : std::string();
+    logError(std::string(typeName()) + where + ": '" + name + "' is not wired" + (without ? std::string("; ") + without : ""));
+}
 
 Transform& Component::transform() const { return object_->transform(); }
 

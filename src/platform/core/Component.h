@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
@@ -68,7 +69,28 @@ public:
     void invokeRepeating(std::function<void()> action, double delay, double rate);
     void cancelInvoke();
 
+protected:
+    // Whether a field that the scene wires (a handle, a pointer, a list) is set. The first time a field is found
+    // empty, one error line names this component, its object and the field, and what goes without it:
+    //     if (!wired(ledBoard, "ledBoard", "the board does not show the goal")) return;
+    // logs "GoalTrigger_SP on 'Pitch/Goal': 'ledBoard' is not wired; the board does not show the goal". Check
+    // where the field is needed, or once in onStart for fields that must be there from the start; a handle
+    // whose object is destroyed during play is not missing wiring and is tested with a plain `if`.
+    template <class Field>
+    bool wired(const Field& field, const char* name, const char* without = nullptr) const {
+        if (isSet(field)) return true;
+        reportUnwired(name, without);
+        return false;
+    }
+
 private:
+    template <class Field>
+    static bool isSet(const Field& field) {
+        if constexpr (requires { field.empty(); }) return !field.empty();
+        else return static_cast<bool>(field);
+    }
+    void reportUnwired(const char* name, const char* without) const;
+
     friend class SceneObject;
     friend class Scene;
     SceneObject* object_ = nullptr;
@@ -78,6 +100,7 @@ private:
     bool started_ = false;
     bool enableSent_ = false;
     unsigned idleHooks_ = 0;
+    mutable std::vector<std::string> unwiredReported_;  // fields already said to be missing; a copy starts afresh
 };
 
 }  // namespace korvalo

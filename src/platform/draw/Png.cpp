@@ -63,18 +63,14 @@ bool writePng(const std::string& path, const Image& image, std::string* error) {
     return fail("could not be written (" + std::string(std::strerror(e)) + ")");
 }
 
-bool readPng(const std::string& path, Image& image) {
+Loaded<Image> readPng(const std::string& path) {
     int width = 0, height = 0, channels = 0;
     stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (!data) {
-        logError("PNG '" + path + "' could not be read (" + stbi_failure_reason() + ")");
-        return false;
-    }
+    if (!data) return LoadFailure{"PNG '" + path + "' could not be read (" + stbi_failure_reason() + ")"};
     Image loaded(width, height);
     std::memcpy(loaded.rgba.data(), data, loaded.rgba.size());
     stbi_image_free(data);
-    image = std::move(loaded);
-    return true;
+    return loaded;
 }
 
 }  // namespace korvalo

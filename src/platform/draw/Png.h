@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Image.h"
+#include "platform/core/Loaded.h"
 
 namespace korvalo {
 
@@ -11,8 +12,7 @@ namespace korvalo {
 // `error` when given) when it cannot. A regular file that could not be written whole is removed.
 bool writePng(const std::string& path, const Image& image, std::string* error = nullptr);
 
-// Reads a PNG into straight RGBA; false (and one logged error naming the path) when the file is missing or
-// not a PNG, leaving the image untouched.
-bool readPng(const std::string& path, Image& image);
+// Reads a PNG into straight RGBA; the error names the path and why (missing, not a PNG, cut short).
+Loaded<Image> readPng(const std::string& path);
 
 }  // namespace korvalo

@@ -66,29 +66,38 @@ std::string RasterCache::entryPath(const std::string& svgPath, int width, int he
     return (std::filesystem::path(folder_) / (stem + suffix)).string();
 }
 
-bool RasterCache::load(const std::string& svgPath, int width, int height, std::uint64_t key, Image& image) const {
-    if (folder_.empty() || width <= 0 || height <= 0 || key == 0) return false;
+Loaded<Image> RasterCache::load(const std::string& svgPath, int width, int height, std::uint64_t key) const {
+    if (folder_.empty() || width <= 0 || height <= 0 || key == 0) return LoadFailure{};
     const std::string path = entryPath(svgPath, width, height);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) return LoadFailure{};
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     PictureHeader header{};
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<std::uint64_t>(info.st_size) == sizeof(PictureHeader) + pixels && readFully(fd, &header, sizeof header) &&
-              std::memcmp(header.magic, kPictureMagic, sizeof kPictureMagic) == 0 && header.key == key &&
-              header.width == static_cast<std::uint32_t>(width) && header.height == static_cast<std::uint32_t>(height);
+    const char* damage = nullptr;
+    bool stale = false;
     Image read;
-    if (ok) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        damage = "not a readable file";
+    } else if (static_cast<std::uint64_t>(info.st_size) != sizeof(PictureHeader) + pixels ||
+               !readFully(fd, &header, sizeof header)) {
+        damage = "wrong size";
+    } else if (std::memcmp(header.magic, kPictureMagic, sizeof kPictureMagic) != 0) {
+        damage = "wrong header";
+    } else if (header.key != key || header.width != static_cast<std::uint32_t>(width) ||
+               header.height != static_cast<std::uint32_t>(height)) {
+        stale = true;  // drawn from another version of the file: not damaged
+    } else {
         read = Image(width, height);
-        ok = readFully(fd, read.rgba.data(), pixels) && checksumOf(read) == header.checksum;
+        if (!readFully(fd, read.rgba.data(), pixels)) damage = "truncated";
+        else if (checksumOf(read) != header.checksum) damage = "bad checksum";
     }
     ::close(fd);
-    if (!ok) return false;
+    if (damage) return LoadFailure{"kept picture " + path + " is damaged (" + damage + ")"};
+    if (stale) return LoadFailure{};
     // Used now: the folder's trimming keeps it.
     ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
-    image = std::move(read);
-    return true;
+    return read;
 }
 
 bool RasterCache::store(const std::string& svgPath, int width, int height, std::uint64_t key, const Image& image) {

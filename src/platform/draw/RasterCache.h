@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/core/Image.h"
+#include "platform/core/Loaded.h"
 
 namespace korvalo {
 
@@ -26,13 +27,16 @@ class RasterCache {
     // version; 0 when the file cannot be read (nothing is then kept).
     static std::uint64_t keyOf(const std::string& svgPath, int width, int height);
 
-    // The picture kept under that key, if a sound entry is there.
-    bool load(const std::string& svgPath, int width, int height, std::uint64_t key, Image& image) const;
+    // The picture kept under that key. Without one the error is empty (no entry, or one made from another
+    // file or size); a damaged entry's error names its path and the damage.
+    Loaded<Image> load(const std::string& svgPath, int width, int height, std::uint64_t key) const;
     // Keeps the picture for the next run; false (logged once) when it cannot be written. Any thread.
     bool store(const std::string& svgPath, int width, int height, std::uint64_t key, const Image& image);
 
-  private:
+    // The file that holds that SVG file's picture at width x height pixels.
     std::string entryPath(const std::string& svgPath, int width, int height) const;
+
+  private:
     void trim() const;
     std::string folder_;
     std::uint64_t maxBytes_;

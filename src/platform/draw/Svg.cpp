@@ -69,10 +69,6 @@ const SvgLibrary& svgLibrary() {
     return lib;
 }
 
-void setError(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
-}
-
 // Takes over a GError: its message, then frees it.
 std::string takeMessage(GError* gerror, const char* fallback) {
     if (!gerror) return fallback;
@@ -81,15 +77,13 @@ std::string takeMessage(GError* gerror, const char* fallback) {
     return message;
 }
 
-RsvgHandle* openSvg(const std::string& path, std::string* error) {
+// The document's handle, which the caller unrefs.
+Loaded<RsvgHandle*> openSvg(const std::string& path) {
     const SvgLibrary& lib = svgLibrary();
-    if (!lib.problem.empty()) {
-        setError(error, lib.problem);
-        return nullptr;
-    }
+    if (!lib.problem.empty()) return LoadFailure{lib.problem};
     GError* gerror = nullptr;
     RsvgHandle* handle = lib.handleNewFromFile(path.c_str(), &gerror);
-    if (!handle) setError(error, takeMessage(gerror, "not a readable SVG file"));
+    if (!handle) return LoadFailure{takeMessage(gerror, "not a readable SVG file")};
     return handle;
 }
 
@@ -122,14 +116,14 @@ void copyUnpremultiplied(cairo_surface_t* surface, Image& image) {
 
 }  // namespace
 
-Image rasteriseSvg(const std::string& path, int width, int height, std::string* error) {
+Loaded<Image> rasteriseSvg(const std::string& path, int width, int height) {
     if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
-        setError(error, "size " + std::to_string(width) + " x " + std::to_string(height) + " is outside 1.." +
-                            std::to_string(kMaxPictureSide) + " pixels");
-        return {};
+        return LoadFailure{"size " + std::to_string(width) + " x " + std::to_string(height) + " is outside 1.." +
+                           std::to_string(kMaxPictureSide) + " pixels"};
     }
-    RsvgHandle* handle = openSvg(path, error);
-    if (!handle) return {};
+    const Loaded<RsvgHandle*> opened = openSvg(path);
+    if (!opened) return LoadFailure{opened.error};
+    RsvgHandle* handle = *opened;
     const SvgLibrary& lib = svgLibrary();
 
     cairo_surface_t* surface = lib.imageSurfaceCreate(CAIRO_FORMAT_ARGB32, width, height);
@@ -140,23 +134,25 @@ Image rasteriseSvg(const std::string& path, int width, int height, std::string* 
     lib.destroy(cr);
     lib.objectUnref(handle);
 
-    Image image;
+    Loaded<Image> image = LoadFailure{};
     if (!rendered) {
-        setError(error, takeMessage(gerror, "the document could not be rendered"));
+        image = LoadFailure{takeMessage(gerror, "the document could not be rendered")};
     } else if (lib.surfaceStatus(surface) != CAIRO_STATUS_SUCCESS) {
-        setError(error, lib.statusToString(lib.surfaceStatus(surface)));
+        image = LoadFailure{lib.statusToString(lib.surfaceStatus(surface))};
     } else {
         lib.surfaceFlush(surface);
-        image = Image(width, height);
-        copyUnpremultiplied(surface, image);
+        Image drawn(width, height);
+        copyUnpremultiplied(surface, drawn);
+        image = std::move(drawn);
     }
     lib.surfaceDestroy(surface);
     return image;
 }
 
-bool readSvgSize(const std::string& path, Vec2* size, std::string* error) {
-    RsvgHandle* handle = openSvg(path, error);
-    if (!handle) return false;
+Loaded<Vec2> readSvgSize(const std::string& path) {
+    const Loaded<RsvgHandle*> opened = openSvg(path);
+    if (!opened) return LoadFailure{opened.error};
+    RsvgHandle* handle = *opened;
     const SvgLibrary& lib = svgLibrary();
     double w = 0, h = 0;
     bool known = lib.intrinsicSizeInPixels(handle, &w, &h);
@@ -173,12 +169,8 @@ bool readSvgSize(const std::string& path, Vec2* size, std::string* error) {
         }
     }
     lib.objectUnref(handle);
-    if (!known || w <= 0 || h <= 0) {
-        setError(error, "the document has neither a size nor a viewBox");
-        return false;
-    }
-    if (size) *size = {static_cast<float>(w), static_cast<float>(h)};
-    return true;
+    if (!known || w <= 0 || h <= 0) return LoadFailure{"the document has neither a size nor a viewBox"};
+    return Vec2{static_cast<float>(w), static_cast<float>(h)};
 }
 
 Image placeholderImage(int width, int height) {
@@ -229,17 +221,22 @@ std::shared_ptr<PictureCache::Slot> PictureCache::slotLocked(const std::string& 
 void PictureCache::fill(Slot& slot, const std::string& path, int width, int height) {
     std::call_once(slot.filled, [&] {
         const std::uint64_t key = RasterCache::keyOf(path, width, height);
-        if (disk_.load(path, width, height, key, slot.image)) return;
+        Loaded<Image> kept = disk_.load(path, width, height, key);
+        if (kept) {
+            slot.image = std::move(*kept);
+            return;
+        }
+        if (!kept.error.empty()) logInfo("Pictures: " + kept.error + "; drawing it again");
         ++rasterised_;
-        std::string error;
-        slot.image = rasteriseSvg(path, width, height, &error);
-        if (!slot.image.empty()) {
+        Loaded<Image> drawn = rasteriseSvg(path, width, height);
+        if (drawn) {
+            slot.image = std::move(*drawn);
             disk_.store(path, width, height, key, slot.image);
             return;
         }
         slot.image =
             placeholderImage(std::clamp(width, 1, kMaxPictureSide), std::clamp(height, 1, kMaxPictureSide));
-        std::string message = "picture '" + path + "' cannot be drawn (" + error + "); showing a placeholder";
+        std::string message = "picture '" + path + "' cannot be drawn (" + drawn.error + "); showing a placeholder";
         bool first = false;
         {
             std::lock_guard lock(mutex_);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Image.h"
+#include "platform/core/Loaded.h"
 #include "platform/core/Types.h"
 #include "platform/draw/RasterCache.h"
 
@@ -23,13 +24,12 @@ namespace korvalo {
 constexpr int kMaxPictureSide = 8192;
 
 // Rasterises the SVG file at width x height pixels with straight alpha. The document keeps its aspect ratio
-// and is centred (transparent margins when the aspect differs). On failure returns an empty image and, when
-// error is given, says why.
-Image rasteriseSvg(const std::string& path, int width, int height, std::string* error = nullptr);
+// and is centred (transparent margins when the aspect differs). The error says why it cannot be drawn.
+Loaded<Image> rasteriseSvg(const std::string& path, int width, int height);
 
-// The document's own size in CSS pixels (its width and height, or its viewBox); false when it has none or the
-// file cannot be read. Sprites use it for the picture's aspect ratio.
-bool readSvgSize(const std::string& path, Vec2* size, std::string* error = nullptr);
+// The document's own size in CSS pixels (its width and height, or its viewBox); an error when it has none or
+// the file cannot be read. Sprites use it for the picture's aspect ratio.
+Loaded<Vec2> readSvgSize(const std::string& path);
 
 // A magenta and black checkerboard of the given size: stands in for a picture that could not be drawn.
 Image placeholderImage(int width, int height);

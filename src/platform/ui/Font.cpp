@@ -68,7 +68,7 @@ void FontLibrary::setFontDirectory(std::string directory) {
     for (auto& bytes : fileBytes_) bytes.clear();
 }
 
-const std::vector<char>* FontLibrary::fileBytes(FontFace face, std::string& problem) {
+Loaded<const std::vector<char>*> FontLibrary::fileBytes(FontFace face) {
     auto& bytes = fileBytes_[static_cast<int>(face)];
     if (!bytes.empty()) return &bytes;
     std::string path = directory_ + "/" + fileName(face);
@@ -81,8 +81,8 @@ const std::vector<char>* FontLibrary::fileBytes(FontFace face, std::string& prob
         bytes.resize(static_cast<size_t>(size));
         if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) bytes.clear();
     }
-    if (bytes.empty()) problem = "cannot read " + path;
-    return bytes.empty() ? nullptr : &bytes;
+    if (bytes.empty()) return LoadFailure{"cannot read " + path};
+    return &bytes;
 }
 
 FontHandle FontLibrary::open(FontFace face, int pixelSize) {
@@ -93,9 +93,10 @@ FontHandle FontLibrary::open(FontFace face, int pixelSize) {
         if (found != fonts_.end()) return found->second;
         if (!faceMissing_[static_cast<int>(face)]) {
             // Each size opens from the file's bytes in memory: a tenth of the cost of reading the file again.
-            std::string problem;
-            if (const std::vector<char>* bytes = fileBytes(face, problem)) {
-                SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+            const Loaded<const std::vector<char>*> bytes = fileBytes(face);
+            std::string problem = bytes.error;
+            if (bytes) {
+                SDL_RWops* source = SDL_RWFromConstMem((*bytes)->data(), static_cast<int>((*bytes)->size()));
                 if (TTF_Font* font = TTF_OpenFontRW(source, 1, pixelSize)) {
                     FontHandle handle{font, face, pixelSize, {TTF_FontAscent(font), -TTF_FontDescent(font)}};
                     fonts_.emplace(fontKey(face, pixelSize), handle);

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Loaded.h"
+
 typedef struct _TTF_Font TTF_Font;
 
 namespace korvalo {
@@ -105,8 +107,8 @@ class FontLibrary {
 
   private:
     std::shared_ptr<const Glyph> rasterise(const FontHandle& font, char32_t codepoint);
-    // The face's file, read once; nullptr with the reason when it cannot be read.
-    const std::vector<char>* fileBytes(FontFace face, std::string& problem);
+    // The face's file, read once; the error names the path when it cannot be read.
+    Loaded<const std::vector<char>*> fileBytes(FontFace face);
 
     std::string directory_;
     bool ttfReady_ = false;

@@ -61,73 +61,102 @@ SceneObject* UiInput::targetAt(Scene& scene, Vec2 canvas) const {
     return nullptr;
 }
 
+namespace {
+
+// Sets a slider from where the pointer is along its track.
+void slide(SceneObject& target, Vec2 at) {
+    auto* slider = target.getComponent<Slider>();
+    auto* rect = target.getComponent<UiRect>();
+    if (!slider || !rect || !slider->isActiveAndEnabled()) return;
+    CanvasRect r = rect->canvasRect();
+    at = rect->toLayout(at);  // a turned slider runs along its turned track
+    float t = r.width > 0 ? (at.x - r.x) / r.width : 0;
+    slider->setValue(slider->minValue + (slider->maxValue - slider->minValue) * t);
+}
+
+enum class PointerKind { Press, Move, Release };
+
+PointerKind kindOf(const PointerEvent& e) {
+    if (e.move) return PointerKind::Move;
+    return e.down ? PointerKind::Press : PointerKind::Release;
+}
+
+}  // namespace
+
 void UiInput::dispatch(Scene& scene, const Input& in) {
     dispatchKeyBindings(scene, in);
-    double now = engine().time().realTime;
-    auto slide = [](SceneObject& target, Vec2 at) {
-        auto* slider = target.getComponent<Slider>();
-        auto* rect = target.getComponent<UiRect>();
-        if (!slider || !rect || !slider->isActiveAndEnabled()) return;
-        CanvasRect r = rect->canvasRect();
-        at = rect->toLayout(at);  // a turned slider runs along its turned track
-        float t = r.width > 0 ? (at.x - r.x) / r.width : 0;
-        slider->setValue(slider->minValue + (slider->maxValue - slider->minValue) * t);
-    };
+    const double now = engine().time().realTime;
     // Typing comes first: a frame that holds both typed text and a tap (a script's `type` then `click`) types
     // into the field before the tap moves the focus away.
-    if (!in.text().empty() || in.keyDown(Key::Backspace))
-        for (TextInput* t : scene.findObjectsOfType<TextInput>()) {
-            if (!t->focused || !t->isActiveAndEnabled()) continue;
-            if (!in.text().empty()) t->typeText(in.text());
-            if (in.keyDown(Key::Backspace)) t->backspace();
-        }
+    typeIntoFocusedField(scene, in);
     for (const PointerEvent& e : in.pointerEvents()) {
-        if (e.move) {
-            for (Held& h : held_)
-                if (h.pointer == e.pointer && !h.releasePending && h.target) slide(*h.target, e.canvas);
-            continue;
-        }
-        if (e.down) {
-            std::erase_if(held_, [&](const Held& h) { return h.pointer == e.pointer && !h.releasePending; });
-            SceneObject* target = targetAt(scene, e.canvas);
-            TextInput* field = target ? target->getComponent<TextInput>() : nullptr;
-            unfocusAll(scene, field);
-            // A quick second tap on a region whose first release is still held back keeps it pressed; on
-            // another target, that release is delivered now.
-            bool stillHeld = false;
-            for (Held& h : held_) {
-                if (h.pointer != e.pointer || !h.releasePending) continue;
-                SceneObject* previous = h.target.get();
-                if (previous && previous == target && previous->getComponent<PointerRegion>()) {
-                    h.releasePending = false;
-                    h.pressedAt = now;
-                    stillHeld = true;
-                } else {
-                    if (previous)
-                        if (auto* region = previous->getComponent<PointerRegion>()) region->release(h.pointer);
-                    h.target.reset();
-                }
-            }
-            if (stillHeld || !target) continue;
-            held_.push_back({e.pointer, Ref<SceneObject>(target), now});
-            if (auto* region = target->getComponent<PointerRegion>()) region->press(e.pointer);
-            slide(*target, e.canvas);
-            if (field) field->focused = true;
-        } else {
-            for (Held& h : held_) {
-                if (h.pointer != e.pointer || h.releasePending) continue;
-                h.releasePending = true;
-                SceneObject* target = h.target.get();
-                if (!target) continue;
-                SceneObject* under = targetAt(scene, e.canvas);
-                if (under == target) {
-                    if (auto* button = target->getComponent<Button>()) button->click();
-                    if (auto* toggle = target->getComponent<Toggle>())
-                        if (toggle->isActiveAndEnabled()) toggle->setIsOn(!toggle->isOn());
-                }
-            }
+        switch (kindOf(e)) {
+            case PointerKind::Press: pointerPressed(scene, e, now); break;
+            case PointerKind::Move: pointerMoved(e); break;
+            case PointerKind::Release: pointerReleased(scene, e); break;
         }
     }
+    deliverHeldReleases(now);
+}
+
+void UiInput::typeIntoFocusedField(Scene& scene, const Input& in) {
+    const bool erase = in.keyDown(Key::Backspace);
+    if (in.text().empty() && !erase) return;
+    for (TextInput* t : scene.findObjectsOfType<TextInput>()) {
+        if (!t->focused || !t->isActiveAndEnabled()) continue;
+        if (!in.text().empty()) t->typeText(in.text());
+        if (erase) t->backspace();
+    }
+}
+
+void UiInput::pointerPressed(Scene& scene, const PointerEvent& e, double now) {
+    std::erase_if(held_, [&](const Held& h) { return h.pointer == e.pointer && !h.releasePending; });
+    SceneObject* target = targetAt(scene, e.canvas);
+    TextInput* field = target ? target->getComponent<TextInput>() : nullptr;
+    unfocusAll(scene, field);
+    // A quick second tap on a region whose first release is still held back keeps it pressed; on another
+    // target, that release is delivered now.
+    bool stillHeld = false;
+    for (Held& h : held_) {
+        if (h.pointer != e.pointer || !h.releasePending) continue;
+        SceneObject* previous = h.target.get();
+        if (previous && previous == target && previous->getComponent<PointerRegion>()) {
+            h.releasePending = false;
+            h.pressedAt = now;
+            stillHeld = true;
+        } else {
+            if (previous)
+                if (auto* region = previous->getComponent<PointerRegion>()) region->release(h.pointer);
+            h.target.reset();
+        }
+    }
+    if (stillHeld || !target) return;
+    held_.push_back({e.pointer, Ref<SceneObject>(target), now});
+    if (auto* region = target->getComponent<PointerRegion>()) region->press(e.pointer);
+    slide(*target, e.canvas);
+    if (field) field->focused = true;
+}
+
+void UiInput::pointerMoved(const PointerEvent& e) {
+    for (Held& h : held_)
+        if (h.pointer == e.pointer && !h.releasePending && h.target) slide(*h.target, e.canvas);
+}
+
+void UiInput::pointerReleased(Scene& scene, const PointerEvent& e) {
+    for (Held& h : held_) {
+        if (h.pointer != e.pointer || h.releasePending) continue;
+        h.releasePending = true;
+        SceneObject* target = h.target.get();
+        if (!target) continue;
+        // A click is a press and a release over the same widget.
+        if (targetAt(scene, e.canvas) != target) continue;
+        if (auto* button = target->getComponent<Button>()) button->click();
+        if (auto* toggle = target->getComponent<Toggle>())
+            if (toggle->isActiveAndEnabled()) toggle->setIsOn(!toggle->isOn());
+    }
+}
+
+void UiInput::deliverHeldReleases(double now) {
     // Releases reach pointer regions once the press has been held long enough.
     for (Held& h : held_) {
         if (!h.releasePending || now - h.pressedAt + 1e-9 < kMinimumHold) continue;
@@ -135,9 +164,7 @@ void UiInput::dispatch(Scene& scene, const Input& in) {
             if (auto* region = target->getComponent<PointerRegion>()) region->release(h.pointer);
         h.target.reset();
     }
-    std::erase_if(held_, [](const Held& h) { return h.releasePending && !h.target; });
-    std::erase_if(held_, [](const Held& h) { return !h.releasePending && !h.target; });
-
+    std::erase_if(held_, [](const Held& h) { return !h.target; });
 }
 
 void UiInput::reset() { held_.clear(); }

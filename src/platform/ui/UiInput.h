@@ -30,6 +30,12 @@ private:
         double pressedAt;
         bool releasePending = false;
     };
+    // One function per kind of input; dispatch() calls them in this order.
+    void typeIntoFocusedField(Scene& scene, const Input& in);
+    void pointerPressed(Scene& scene, const PointerEvent& e, double now);
+    void pointerMoved(const PointerEvent& e);
+    void pointerReleased(Scene& scene, const PointerEvent& e);
+    void deliverHeldReleases(double now);  // now: real time in seconds
     std::vector<Held> held_;
 };
 

@@ -1,0 +1,383 @@
+#include "platform/audio/Recipe.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+namespace korvalo {
+
+namespace {
+
+using json = nlohmann::json;
+
+// Unwinds the parse from wherever a value is wrong; parseRecipe() turns it into the result's message.
+struct BadRecipe : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string quoted(const char* key) { return std::string("'") + key + "'"; }
+
+// Runs read, putting where before the message of anything wrong inside it ("layer 2, env: ...").
+template <class Read>
+auto within(const std::string& where, Read read) {
+    try {
+        return read();
+    } catch (const BadRecipe& error) {
+        throw BadRecipe(where + ": " + error.what());
+    }
+}
+
+float number(const json& j, const char* key, float fallback, float low, float high) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (!it->is_number()) throw BadRecipe(quoted(key) + " must be a number");
+    const float value = it->get<float>();
+    if (!std::isfinite(value) || value < low || value > high) {
+        std::ostringstream message;
+        message << quoted(key) << " is " << value << ", expected " << low << " to " << high;
+        throw BadRecipe(message.str());
+    }
+    return value;
+}
+
+// A whole number with no range of its own (values between are cut towards zero).
+int whole(const json& j, const char* key, int fallback) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (!it->is_number()) throw BadRecipe(quoted(key) + " must be a number");
+    const double value = it->get<double>();
+    if (!(std::fabs(value) < 1e9)) throw BadRecipe(quoted(key) + " is out of range");
+    return it->get<int>();
+}
+
+std::string text(const json& j, const char* key, const std::string& fallback) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (!it->is_string()) throw BadRecipe(quoted(key) + " must be a string");
+    return it->get<std::string>();
+}
+
+bool flag(const json& j, const char* key, bool fallback) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (!it->is_boolean()) throw BadRecipe(quoted(key) + " must be true or false");
+    return it->get<bool>();
+}
+
+float noteOrThrow(const std::string& note) {
+    if (auto hz = noteFrequency(note)) return *hz;
+    throw BadRecipe("bad note '" + note + "' (a letter A to G, then # or b, then an octave -1 to 9)");
+}
+
+float frequencyValue(const json& value, const char* key) {
+    const float f = value.is_string() ? noteOrThrow(value.get<std::string>()) : value.is_number() ? value.get<float>() : -1.0f;
+    if (!(f > 0.0f && f <= 24000.0f))
+        throw BadRecipe(quoted(key) + " must be a frequency in Hz (0 to 24000) or a note name");
+    return f;
+}
+
+float frequency(const json& j, const char* key, float fallback) {
+    auto it = j.find(key);
+    return it == j.end() ? fallback : frequencyValue(*it, key);
+}
+
+const json& objectAt(const json& j, const char* key) {
+    // Never destroyed: workers may still be reading recipes while the program's statics go.
+    static const json& empty = *new json(json::object());
+    auto it = j.find(key);
+    if (it == j.end()) return empty;
+    if (!it->is_object()) throw BadRecipe(quoted(key) + " must be an object");
+    return *it;
+}
+
+Wave parseWave(const std::string& name) {
+    static const std::map<std::string, Wave> kWaves = {{"sine", Wave::Sine},         {"square", Wave::Square},
+                                                       {"saw", Wave::Saw},           {"triangle", Wave::Triangle},
+                                                       {"noise", Wave::Noise},       {"pink", Wave::Pink},
+                                                       {"brown", Wave::Brown}};
+    if (auto it = kWaves.find(name); it != kWaves.end()) return it->second;
+    throw BadRecipe("unknown wave '" + name + "' (sine, square, saw, triangle, noise, pink, brown)");
+}
+
+FilterDef parseFilter(const json& j) {
+    if (!j.is_object()) throw BadRecipe("a filter must be an object");
+    FilterDef filter;
+    const std::string type = text(j, "type", "lowpass");
+    if (type == "lowpass") filter.type = FilterType::LowPass;
+    else if (type == "highpass") filter.type = FilterType::HighPass;
+    else if (type == "bandpass") filter.type = FilterType::BandPass;
+    else throw BadRecipe("unknown filter type '" + type + "' (lowpass, highpass, bandpass)");
+    filter.onePole = whole(j, "poles", 2) == 1;
+    if (filter.onePole && filter.type == FilterType::BandPass) throw BadRecipe("a band-pass filter needs 2 poles");
+    filter.cutoff = frequency(j, "cutoff", 1000.0f);
+    filter.cutoffEnd = frequency(j, "cutoffEnd", -1.0f);
+    filter.q = number(j, "q", 0.7071f, 0.1f, 40.0f);
+    return filter;
+}
+
+std::vector<FilterDef> parseFilters(const json& j) {
+    std::vector<FilterDef> filters;
+    auto it = j.find("filter");
+    if (it == j.end()) return filters;
+    if (!it->is_array()) return {within("filter", [&] { return parseFilter(*it); })};
+    for (size_t i = 0; i < it->size(); ++i)
+        filters.push_back(within("filter " + std::to_string(i), [&] { return parseFilter((*it)[i]); }));
+    return filters;
+}
+
+std::vector<Formant> parseFormants(const json& j, const char* key) {
+    std::vector<Formant> formants;
+    auto it = j.find(key);
+    if (it == j.end()) return formants;
+    if (!it->is_array()) throw BadRecipe(quoted(key) + " must be a list of [freq, q, gain]");
+    for (const json& f : *it) {
+        if (!f.is_array() || f.size() != 3 || !f[1].is_number() || !f[2].is_number())
+            throw BadRecipe(std::string("each entry of '") + key + "' must be [freq, q, gain]");
+        formants.push_back({frequencyValue(f[0], key), std::clamp(f[1].get<float>(), 0.5f, 40.0f), f[2].get<float>()});
+    }
+    return formants;
+}
+
+Modulation parseModulation(const json& j, const char* key, float maxRate) {
+    const json& m = objectAt(j, key);
+    return within(key, [&] { return Modulation{number(m, "rate", 0.0f, 0.0f, maxRate), number(m, "depth", 0.0f, 0.0f, 1.0f)}; });
+}
+
+Envelope parseEnvelope(const json& j) {
+    const json& env = objectAt(j, "env");
+    return within("env", [&] {
+        Envelope e;
+        e.attack = number(env, "attack", 0.002f, 0.0f, kMaxRecipeSeconds);
+        e.decay = number(env, "decay", 0.0f, 0.0f, kMaxRecipeSeconds);
+        e.sustain = number(env, "sustain", 1.0f, 0.0f, 1.0f);
+        e.release = number(env, "release", 0.01f, 0.0f, kMaxRecipeSeconds);
+        return e;
+    });
+}
+
+Repeat parseRepeat(const json& j) {
+    const json& repeat = objectAt(j, "repeat");
+    return within("repeat", [&] {
+        Repeat r;
+        r.count = static_cast<int>(number(repeat, "count", 1.0f, 1.0f, 2000.0f));
+        r.every = number(repeat, "every", 0.0f, 0.0f, kMaxRecipeSeconds);
+        r.spread = number(repeat, "spread", 0.0f, 0.0f, kMaxRecipeSeconds);
+        r.freqJitter = number(repeat, "freqJitter", 0.0f, 0.0f, 0.95f);
+        r.gainJitter = number(repeat, "gainJitter", 0.0f, 0.0f, 1.0f);
+        r.lengthJitter = number(repeat, "lengthJitter", 0.0f, 0.0f, 0.95f);
+        r.panJitter = number(repeat, "panJitter", 0.0f, 0.0f, 2.0f);
+        return r;
+    });
+}
+
+LayerDef parseLayer(const json& j) {
+    if (!j.is_object()) throw BadRecipe("a layer must be an object");
+    LayerDef layer;
+    layer.wave = parseWave(text(j, "wave", "sine"));
+    layer.noiseHeld = j.contains("freq");
+    layer.freq = frequency(j, "freq", 440.0f);
+    layer.freqEnd = frequency(j, "freqEnd", -1.0f);
+    const std::string sweep = text(j, "sweep", "exp");
+    if (sweep != "exp" && sweep != "linear") throw BadRecipe("unknown sweep '" + sweep + "' (exp, linear)");
+    layer.expSweep = sweep == "exp";
+    layer.sweepTime = number(j, "sweepTime", -1.0f, 0.0f, kMaxRecipeSeconds);
+    layer.duty = number(j, "duty", 0.5f, 0.01f, 0.99f);
+    layer.vibrato = parseModulation(j, "vibrato", 40.0f);
+    layer.unison = static_cast<int>(number(j, "unison", 1.0f, 1.0f, 8.0f));
+    layer.detuneCents = number(j, "detune", 0.0f, 0.0f, 100.0f);
+    layer.start = number(j, "start", 0.0f, 0.0f, kMaxRecipeSeconds);
+    layer.hasLength = j.contains("length");
+    layer.length = number(j, "length", 0.1f, 0.0f, kMaxRecipeSeconds);
+    layer.gain = number(j, "gain", 1.0f, 0.0f, 16.0f);
+    layer.pan = number(j, "pan", 0.0f, -1.0f, 1.0f);
+    layer.env = parseEnvelope(j);
+    layer.filters = parseFilters(j);
+    layer.formants = parseFormants(j, "formants");
+    layer.formantsEnd = parseFormants(j, "formantsEnd");
+    if (!layer.formantsEnd.empty() && layer.formantsEnd.size() != layer.formants.size())
+        throw BadRecipe("'formantsEnd' must have as many entries as 'formants'");
+    layer.drive = number(j, "drive", 0.0f, 0.0f, 20.0f);
+    layer.tremolo = parseModulation(j, "tremolo", 100.0f);
+    layer.wobble = parseModulation(j, "wobble", 100.0f);
+    layer.repeat = parseRepeat(j);
+    return layer;
+}
+
+// "x . . . C4+E4+G4! - ?": a hit, rests, a loud chord held for a step, a quiet hit.
+std::vector<Step> parsePattern(const std::string& text) {
+    std::vector<Step> steps;
+    std::istringstream words(text);
+    std::string token;
+    while (words >> token) {
+        Step step;
+        if (token == ".") {
+            steps.push_back(step);
+            continue;
+        }
+        if (token == "-") {
+            step.kind = Step::Hold;
+            steps.push_back(step);
+            continue;
+        }
+        step.kind = Step::Notes;
+        if (token.back() == '!') {
+            step.velocity = 1.0f;
+            token.pop_back();
+        } else if (token.back() == '?') {
+            step.velocity = 0.45f;
+            token.pop_back();
+        }
+        if (token != "x") {
+            size_t begin = 0;
+            while (begin <= token.size()) {
+                size_t plus = token.find('+', begin);
+                if (plus == std::string::npos) plus = token.size();
+                step.freqs.push_back(noteOrThrow(token.substr(begin, plus - begin)));
+                begin = plus + 1;
+            }
+        }
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+Track parseTrack(const json& j, const Music& music, const std::map<std::string, std::vector<Step>>& patterns) {
+    if (!j.is_object()) throw BadRecipe("a track must be an object");
+    Track track;
+    track.instrument = text(j, "instrument", "");
+    auto instrument = music.instruments.find(track.instrument);
+    if (instrument == music.instruments.end())
+        throw BadRecipe("track plays unknown instrument '" + track.instrument + "'");
+    track.gain = number(j, "gain", 1.0f, 0.0f, 16.0f);
+    track.pan = number(j, "pan", instrument->second.pan, -1.0f, 1.0f);
+    track.transpose = std::pow(2.0f, number(j, "transpose", 0.0f, -48.0f, 48.0f) / 12.0f);
+    auto play = j.find("play");
+    if (play == j.end() || !play->is_array() || play->empty())
+        throw BadRecipe("track of '" + track.instrument + "' needs a 'play' list of pattern names");
+    for (const json& entry : *play) {
+        if (!entry.is_string()) throw BadRecipe("'play' lists pattern names");
+        // "verse*4" plays the pattern four times.
+        std::string patternName = entry.get<std::string>();
+        int times = 1;
+        if (auto star = patternName.find('*'); star != std::string::npos) {
+            times = std::clamp(std::atoi(patternName.c_str() + star + 1), 1, 512);
+            patternName.resize(star);
+        }
+        auto pattern = patterns.find(patternName);
+        if (pattern == patterns.end()) throw BadRecipe("track plays unknown pattern '" + patternName + "'");
+        for (int i = 0; i < times; ++i) track.steps.insert(track.steps.end(), pattern->second.begin(), pattern->second.end());
+    }
+    return track;
+}
+
+Music parseMusic(const json& j) {
+    if (!j.is_object()) throw BadRecipe("'music' must be an object");
+    Music music;
+    const float tempo = number(j, "tempo", 120.0f, 30.0f, 300.0f);
+    const int stepsPerBeat = static_cast<int>(number(j, "stepsPerBeat", 4.0f, 1.0f, 16.0f));
+    const int beatsPerBar = static_cast<int>(number(j, "beatsPerBar", 4.0f, 1.0f, 16.0f));
+    const int bars = static_cast<int>(number(j, "bars", 8.0f, 1.0f, 512.0f));
+    music.swing = number(j, "swing", 0.0f, 0.0f, 0.5f);
+    music.gate = number(j, "gate", 0.85f, 0.05f, 1.0f);
+    music.stepSeconds = 60.0f / tempo / static_cast<float>(stepsPerBeat);
+    music.songSteps = bars * beatsPerBar * stepsPerBeat;
+    if (music.seconds() > kMaxRecipeSeconds) throw BadRecipe("the music is longer than 120 s");
+
+    const json& instruments = objectAt(j, "instruments");
+    for (auto it = instruments.begin(); it != instruments.end(); ++it)
+        music.instruments.emplace(it.key(), within("instrument '" + it.key() + "'", [&] { return parseLayer(it.value()); }));
+    const json& patternsJson = objectAt(j, "patterns");
+    std::map<std::string, std::vector<Step>> patterns;
+    for (auto it = patternsJson.begin(); it != patternsJson.end(); ++it) {
+        if (!it.value().is_string()) throw BadRecipe("pattern '" + it.key() + "' must be a string of steps");
+        patterns.emplace(it.key(), within("pattern '" + it.key() + "'", [&] { return parsePattern(it.value().get<std::string>()); }));
+    }
+    auto tracks = j.find("tracks");
+    if (tracks == j.end() || !tracks->is_array()) throw BadRecipe("'music' needs a list of 'tracks'");
+    for (size_t i = 0; i < tracks->size(); ++i)
+        music.tracks.push_back(within("track " + std::to_string(i), [&] { return parseTrack((*tracks)[i], music, patterns); }));
+    return music;
+}
+
+template <class T, class Read>
+std::optional<T> optionalObject(const json& j, const char* key, Read read) {
+    if (!j.contains(key)) return std::nullopt;
+    const json& object = objectAt(j, key);
+    return within(key, [&] { return read(object); });
+}
+
+Recipe parseTree(const json& j) {
+    if (!j.is_object()) throw BadRecipe("a recipe must be a JSON object");
+    Recipe recipe;
+    recipe.channels = static_cast<int>(number(j, "channels", j.contains("music") ? 2.0f : 1.0f, 1.0f, 2.0f));
+    recipe.seed = static_cast<std::uint32_t>(number(j, "seed", 1.0f, 0.0f, 4.0e9f));
+    recipe.echo = optionalObject<Echo>(j, "echo", [](const json& e) {
+        return Echo{number(e, "delay", 0.25f, 0.005f, 4.0f), number(e, "feedback", 0.3f, 0.0f, 0.95f),
+                    number(e, "mix", 0.3f, 0.0f, 1.0f), number(e, "damp", 0.3f, 0.0f, 0.99f), flag(e, "pingPong", false)};
+    });
+    recipe.reverb = optionalObject<Reverb>(j, "reverb", [](const json& r) {
+        return Reverb{number(r, "mix", 0.2f, 0.0f, 1.0f), number(r, "size", 0.7f, 0.0f, 0.97f),
+                      number(r, "damp", 0.4f, 0.0f, 0.99f)};
+    });
+    if (auto music = j.find("music"); music != j.end()) recipe.music = within("music", [&] { return parseMusic(*music); });
+    if (auto layers = j.find("layers"); layers != j.end()) {
+        if (!layers->is_array()) throw BadRecipe("'layers' must be a list");
+        for (size_t i = 0; i < layers->size(); ++i)
+            recipe.layers.push_back(within("layer " + std::to_string(i), [&] { return parseLayer((*layers)[i]); }));
+    }
+    if (!recipe.music && recipe.layers.empty()) throw BadRecipe("the recipe has neither 'layers' nor 'music'");
+    const float songSeconds = recipe.music ? recipe.music->seconds() : 0.0f;
+    recipe.loop = flag(j, "loop", songSeconds > 0.0f);
+    recipe.length = number(j, "length", songSeconds, 0.0f, kMaxRecipeSeconds);
+    if (recipe.loop && recipe.length <= 0.0f) throw BadRecipe("a loop needs a 'length' in seconds");
+    recipe.filters = parseFilters(j);
+    recipe.peakDb = number(j, "peakDb", -1.0f, -40.0f, 0.0f);
+    recipe.gain = number(j, "gain", 1.0f, 0.0f, 1.0f);
+    return recipe;
+}
+
+}  // namespace
+
+std::optional<float> noteFrequency(const std::string& note) {
+    static constexpr int kSemitones[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+    if (note.size() < 2) return std::nullopt;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(note[0])));
+    if (letter < 'A' || letter > 'G') return std::nullopt;
+    int semitone = kSemitones[letter - 'A'];
+    size_t i = 1;
+    if (note[i] == '#') {
+        ++semitone;
+        ++i;
+    } else if (note[i] == 'b') {
+        --semitone;
+        ++i;
+    }
+    if (i >= note.size()) return std::nullopt;
+    char* end = nullptr;
+    const long octave = std::strtol(note.c_str() + i, &end, 10);
+    if (*end != '\0' || octave < -1 || octave > 9) return std::nullopt;
+    const int midi = 12 * (static_cast<int>(octave) + 1) + semitone;
+    return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
+}
+
+Loaded<Recipe> parseRecipe(const std::string& text, const std::string& path) {
+    json tree;
+    try {
+        tree = json::parse(text, nullptr, true, true);
+    } catch (const json::exception& error) {
+        return LoadFailure{path + ": " + error.what()};
+    }
+    try {
+        return parseTree(tree);
+    } catch (const BadRecipe& error) {
+        return LoadFailure{path + ": " + error.what()};
+    } catch (const json::exception& error) {
+        return LoadFailure{path + ": " + error.what()};
+    }
+}
+
+}  // namespace korvalo

@@ -1,0 +1,6 @@
+// libFuzzer's entry for the RichText fuzzer (tools/fuzz.sh builds and runs it; docs/fuzzing.md).
+#include "fuzz/FuzzTargets.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return korvalo::fuzz::runFuzzInput(korvalo::fuzz::fuzzRichText, data, size);
+}
