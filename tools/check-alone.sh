@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Compiles every source file of the game, its tests and its benchmarks on its own: no batches, no precompiled
-# headers, as far as the compiler's checks go (no code is generated, so this costs a fifth of a build). The
-# builds batch files and share precompiled headers, and there a file that leans on an include it does not make
-# itself still compiles; here it fails, with the compiler's message. CI treats warnings as errors here as well.
+# Compiles every source file of the game, its test fixtures and its benchmarks on its own: no batches, no
+# precompiled headers, as far as the compiler's checks go (no code is generated, so this costs a fifth of a
+# build). The builds batch files and share precompiled headers, and there a file that leans on an include it does
+# not make itself still compiles; here it fails, with the compiler's message. The tests (*Test.cpp) are left out:
+# each is built alone, and its precompiled header is GoogleTest, which it includes itself. CI treats warnings as
+# errors here as well.
 # Usage: tools/check-alone.sh [folder for the compile commands] [file filter (extended regex)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,7 +24,8 @@ python3 - "$dir/compile_commands.json" "$filter" "$(nproc)" <<'EOF'
 import concurrent.futures, json, re, shlex, subprocess, sys
 
 commands_file, pattern, jobs = sys.argv[1], re.compile(sys.argv[2]), int(sys.argv[3])
-entries = [e for e in json.load(open(commands_file)) if pattern.search(e["file"])]
+entries = [e for e in json.load(open(commands_file))
+           if pattern.search(e["file"]) and not e["file"].endswith("Test.cpp")]
 
 
 def syntax_only(entry):
