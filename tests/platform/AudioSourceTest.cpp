@@ -131,6 +131,24 @@ TEST_F(AudioSourceTest, VolumeMuteAndPitchChangedWhilePlayingAreHeardWithinAFewM
     }
 }
 
+// A source's frame hook sends the mixer only what changed: one that sat through frames before its first play
+// still plays at the volume and pitch written meanwhile, and a change after a quiet spell is heard.
+TEST_F(AudioSourceTest, ASourceSilentForFramesPlaysWithWhatWasWrittenMeanwhile) {
+    AudioSource& hum = source("ambient_level1", true);
+    hum.volume = 0.3f;
+    hum.pitch = 2;
+    engine.frames(3);
+    hum.play();
+    ClipPtr clip = hum.clipData();
+    engine.frames(1);
+    expectHeard(mixLeft(), *clip, 0, 2, 0.3f, "first play after quiet frames", AudioVoice::kFadeFrames);
+    engine.frames(5);
+    const int start = hum.timeSamples();
+    hum.volume = 0.7f;
+    engine.frames(1);
+    expectHeard(mixLeft(), *clip, start, 2, 0.7f, "louder after frames unchanged", AudioVoice::kFadeFrames);
+}
+
 TEST_F(AudioSourceTest, MuteAndVolumeReachOneShotsAlreadyPlaying) {
     AudioSource& crowd = source("", false);
     crowd.volume = 0.5f;

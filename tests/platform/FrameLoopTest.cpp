@@ -1,6 +1,7 @@
 // The frame loop's order, clocks, routines and schedules, as components see them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -72,6 +73,79 @@ TEST(FrameLoop, DestroyedObjectIsEmptyAtOnceAndGoneAtFrameEnd) {
     e.frames(1);
     EXPECT_TRUE(s.roots().empty());
     EXPECT_EQ(g_events, (std::vector<std::string>{"a:disable", "a:destroy"}));
+}
+
+// Switches another component on or off from its own frame hook, at a given frame.
+class Switcher : public Component {
+    K_COMPONENT(Switcher)
+    Ref<Recorder> target;
+    int atFrame = 0;
+    bool enable = false;
+    void onFrame() override {
+        if (target && engine().time().frameCount == atFrame) target->setEnabled(enable);
+    }
+};
+
+// Which recorders ran their frame hook in the last frame, in order.
+std::vector<std::string> framesRun() {
+    std::vector<std::string> out;
+    for (const std::string& event : g_events)
+        if (event.ends_with(":frame")) out.push_back(event.substr(0, event.find(':')));
+    return out;
+}
+
+class Plain : public Component {
+    K_COMPONENT(Plain)
+};
+
+TEST(FrameLoop, ComponentsKeepTheirBuildOrderWhenTheyStartLateOrAreSwitchedOffAndOn) {
+    g_events.clear();
+    test::HeadlessEngine e;
+    SceneObject* a = nullptr;
+    SceneObject* b = nullptr;
+    e.load([&](Scene& scene) {
+        a = &scene.create("a");
+        a->addComponent<Recorder>().id = "a";
+        b = &scene.create("b");
+        b->addComponent<Recorder>().id = "b";
+        b->setActive(false);
+        // Components that leave every hook idle between them, as labels and images do.
+        for (int i = 0; i < 3; ++i) scene.create("plain").addComponent<Plain>();
+        // Before c in the order, so that what they do to it shows in the same pass.
+        auto& off = scene.create("switch-off").addComponent<Switcher>();
+        auto& on = scene.create("switch-on").addComponent<Switcher>();
+        auto& c = scene.create("c").addComponent<Recorder>();
+        c.id = "c";
+        off.target = Ref<Recorder>(&c);
+        off.atFrame = 4;
+        on.target = Ref<Recorder>(&c);
+        on.atFrame = 6;
+        on.enable = true;
+    });
+    e.frames(2);
+    g_events.clear();
+    e.frames(1);
+    EXPECT_EQ(framesRun(), (std::vector<std::string>{"a", "c"}));
+    // b starts later than the others yet runs in its place between a and c, not after them. At frame 4 c is
+    // switched off before its turn and misses it.
+    b->setActive(true);
+    g_events.clear();
+    e.frames(1);
+    EXPECT_EQ(framesRun(), (std::vector<std::string>{"a", "b"}));
+    g_events.clear();
+    e.frames(1);
+    EXPECT_EQ(framesRun(), (std::vector<std::string>{"a", "b"}));
+    // Frame 6: switched on again during the pass, before its turn: it runs in this very pass, in its place.
+    g_events.clear();
+    e.frames(1);
+    EXPECT_EQ(framesRun(), (std::vector<std::string>{"a", "b", "c"}));
+    // Off and on again at once: it keeps its place and its start is not repeated.
+    a->setActive(false);
+    a->setActive(true);
+    g_events.clear();
+    e.frames(1);
+    EXPECT_EQ(framesRun(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "a:start"), 0);
 }
 
 class Waiter : public Component {

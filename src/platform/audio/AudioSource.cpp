@@ -30,16 +30,18 @@ AudioSource::~AudioSource() {
 }
 
 void AudioSource::syncVoice() const {
-    const float gain = mute ? 0.0f : volume;
+    const Sent now{mute ? 0.0f : volume, pitch, loop};
+    if (now == sent_) return;
+    sent_ = now;
     if (voice_) {
-        voice_->setVolume(gain);
-        voice_->setPitch(pitch);
-        voice_->setLoop(loop);
+        voice_->setVolume(now.gain);
+        voice_->setPitch(now.pitch);
+        voice_->setLoop(now.loop);
     }
     for (const OneShot& shot : oneShots_) {
         if (!shot.voice->isPlaying()) continue;
-        shot.voice->setVolume(gain * shot.volumeScale);
-        shot.voice->setPitch(pitch);
+        shot.voice->setVolume(now.gain * shot.volumeScale);
+        shot.voice->setPitch(now.pitch);
     }
 }
 
@@ -52,7 +54,10 @@ void AudioSource::takePendingClip(bool wait) const {
 
 void AudioSource::play() {
     if (clip.empty()) return;
-    if (!voice_) voice_ = AudioVoice::create();
+    if (!voice_) {
+        voice_ = AudioVoice::create();
+        sent_.reset();
+    }
     if (loadedClip_ != clip) {
         pending_ = AudioLibrary::instance().request(clip);
         loadedClip_ = clip;

@@ -4,6 +4,7 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,8 @@ private:
         std::shared_ptr<AudioVoice> voice;
         float volumeScale = 1;
     };
-    // Volume, mute, pitch and loop as the game last wrote them, onto the voice and its one-shots.
+    // Volume, mute, pitch and loop as the game last wrote them, onto the voice and its one-shots. A frame on which
+    // none of them changed sends nothing: a playing sound costs the mixer's lock only when the game changes it.
     void syncVoice() const;
     // Gives the voice its clip once the prefetch has made it; wait: block until then.
     void takePendingClip(bool wait) const;
@@ -64,6 +66,14 @@ private:
     std::shared_ptr<AudioVoice> voice_;
     std::vector<OneShot> oneShots_;
     std::string loadedClip_;
+    // What syncVoice last sent: the gain (volume, or 0 when muted), the pitch and the loop.
+    struct Sent {
+        float gain = 0;
+        float pitch = 0;
+        bool loop = false;
+        bool operator==(const Sent&) const = default;
+    };
+    mutable std::optional<Sent> sent_;  // nothing sent yet, or a voice was made since
     mutable std::shared_future<std::shared_ptr<const AudioClip>> pending_;
 };
 

@@ -5,6 +5,7 @@
 //
 // Every component class declares K_COMPONENT(ClassName) so that templates can copy it and tools can name it.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,6 +101,7 @@ private:
     bool started_ = false;
     bool enableSent_ = false;
     unsigned idleHooks_ = 0;
+    std::uint64_t order_ = 0;  // place in its scene's creation order
     mutable std::vector<std::string> unwiredReported_;  // fields already said to be missing; a copy starts afresh
 };
 

@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/Engine.h"
 
@@ -15,6 +16,11 @@ void forSubtree(SceneObject& object, bool activeOnly, F&& visit) {
 }
 
 }  // namespace
+
+std::size_t Scene::nextTypeSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 Scene::Scene(int buildIndex, std::string name) : buildIndex_(buildIndex), name_(std::move(name)) {}
 
@@ -72,14 +78,25 @@ std::unique_ptr<SceneObject> Scene::detachRoot(SceneObject& object) {
 void Scene::objectAdded(SceneObject& object) {
     object.setSceneRecursive(this);
     forSubtree(object, false, [&](SceneObject& o) {
-        for (auto& c : o.components()) components_.push_back(c.get());
+        for (auto& c : o.components()) track(*c);
     });
     ++componentsVersion_;
     if (object.activeInHierarchy()) activate(object);
 }
 
-void Scene::componentAdded(Component& component) {
+void Scene::track(Component& component) {
+    component.order_ = ++lastOrder_;
     components_.push_back(&component);
+}
+
+void Scene::addToHookLists(Component& component) {
+    const auto before = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
+    for (auto& list : hookLists_)
+        list.insert(std::upper_bound(list.begin(), list.end(), &component, before), &component);
+}
+
+void Scene::componentAdded(Component& component) {
+    track(component);
     ++componentsVersion_;
     if (component.object().activeInHierarchy()) createComponent(component);
 }
@@ -178,7 +195,9 @@ void Scene::removeDestroyed() {
                 for (auto& c : o.components())
                     if (c->created_) c->onDestroy();
             });
-        std::erase_if(components_, [](Component* c) { return !c->life_->alive; });
+        const auto gone = [](const Component* c) { return !c->life_->alive; };
+        std::erase_if(components_, gone);
+        for (auto& list : hookLists_) std::erase_if(list, gone);
         ++componentsVersion_;
         for (SceneObject* object : batch) {
             // A descendant of an object in the same batch goes with its ancestor.
@@ -246,6 +265,7 @@ void Scene::runPendingStarts() {
         if (c->started_ || !c->created_ || !c->isActiveAndEnabled()) continue;
         if (std::find(deferredCreates_.begin(), deferredCreates_.end(), c) != deferredCreates_.end()) continue;
         c->started_ = true;
+        addToHookLists(*c);
         c->onStart();
     }
 }

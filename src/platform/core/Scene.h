@@ -2,6 +2,8 @@
 // A running scene: the single owner of its objects. It calls the components' life-cycle hooks in the order the
 // objects and components were added, and removes destroyed objects at the end of the frame.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,7 +54,9 @@ public:
     // look-up every frame (key bindings, the bot) costs a walk over those only.
     template <class T>
     std::vector<T*> findObjectsOfType() const {
-        TypeList& list = typeLists_[std::type_index(typeid(T))];
+        const std::size_t slot = typeSlot<T>();
+        if (slot >= typeLists_.size()) typeLists_.resize(slot + 1);
+        TypeList& list = typeLists_[slot];
         if (list.version != componentsVersion_) {
             list.components.clear();
             for (Component* c : components_)
@@ -92,15 +96,26 @@ public:
     void runPendingStarts();
     // Calls `hook` on every started, enabled component of an active object, in order.
     void forEachRunning(const std::function<void(Component&)>& hook);
-    // The same, passing by components whose hook is idle (Component::kIdleFrame...).
+    // The same for one per-step, per-frame or overlay hook (Component::kIdleFrame...), over that hook's own list:
+    // the started components of the scene, in creation order, less those that have shown they leave the hook
+    // idle. A pass costs the components that do the work, not the labels and images of panels never shown. The
+    // lists change only outside the passes: a component joins them when it starts, and leaves them when it is
+    // found idle (after the pass) or destroyed (at the frame's end).
     template <class Hook>
     void forEachRunning(unsigned idleHook, Hook&& hook) {
-        // Components added during the pass wait for their start in the next pass.
-        const std::size_t count = components_.size();
-        for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
-            Component* c = components_[i];
-            if ((c->idleHooks() & idleHook) == 0 && c->started_ && c->isActiveAndEnabled()) hook(*c);
+        std::vector<Component*>& list = hookLists_[hookIndex(idleHook)];
+        ++passDepth_;
+        bool idled = false;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i];
+            if ((c->idleHooks() & idleHook) == 0 && c->isActiveAndEnabled()) {
+                hook(*c);
+                idled |= (c->idleHooks() & idleHook) != 0;
+            }
         }
+        --passDepth_;
+        if (idled && passDepth_ == 0)
+            std::erase_if(list, [idleHook](const Component* c) { return (c->idleHooks() & idleHook) != 0; });
     }
     void fixedStepSystems(double dt);
     void removeDestroyed();
@@ -118,6 +133,13 @@ private:
     std::unique_ptr<SceneObject> detachRoot(SceneObject& object);
     void adoptRoot(std::unique_ptr<SceneObject> object);
     void markDestroyed(SceneObject& object);
+    // A component joins the scene, at the end of the creation order.
+    void track(Component& component);
+    // A component that starts joins the hook lists in its place in the creation order.
+    void addToHookLists(Component& component);
+    static constexpr std::size_t hookIndex(unsigned idleHook) {
+        return idleHook == Component::kIdlePhysicsStep ? 0 : idleHook == Component::kIdleFrame ? 1 : 2;
+    }
 
     int buildIndex_;
     std::string name_;
@@ -125,12 +147,24 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // creation order
     std::uint64_t componentsVersion_ = 1;  // moves on whenever components_ changes
+    std::uint64_t lastOrder_ = 0;          // the creation order given to the last component tracked
+    // Per hook (physics step, frame, overlay): the started components less those known to leave that hook idle,
+    // in creation order.
+    std::array<std::vector<Component*>, 3> hookLists_;
+    int passDepth_ = 0;  // hook passes running now
     bool startsPending_ = true;            // a component may be due to start
     struct TypeList {
         std::uint64_t version = 0;
         std::vector<Component*> components;
     };
-    mutable std::unordered_map<std::type_index, TypeList> typeLists_;
+    // By type slot: a number each type asked for gets once, so that a look-up does not hash the type's name.
+    mutable std::vector<TypeList> typeLists_;
+    static std::size_t nextTypeSlot();
+    template <class T>
+    static std::size_t typeSlot() {
+        static const std::size_t slot = nextTypeSlot();
+        return slot;
+    }
     std::vector<Component*> deferredCreates_;
     std::vector<SceneObject*> pendingDestroy_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;

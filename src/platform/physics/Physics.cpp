@@ -50,8 +50,7 @@ PhysicsScene::~PhysicsScene() = default;
 
 std::uint64_t PhysicsScene::registerBody(RigidBody& body) {
     std::uint64_t id = nextId_++;
-    bodies_[id] = Ref<RigidBody>(&body);
-    bodyOrder_.push_back(id);
+    bodies_.push_back({id, Ref<RigidBody>(&body)});
     return id;
 }
 
@@ -62,9 +61,8 @@ std::uint64_t PhysicsScene::registerCollider(Collider& collider) {
 }
 
 void PhysicsScene::unregister(std::uint64_t id) {
-    bodies_.erase(id);
+    std::erase_if(bodies_, [id](const BodyEntry& entry) { return entry.id == id; });
     colliders_.erase(id);
-    std::erase(bodyOrder_, id);
 }
 
 Collider* PhysicsScene::colliderOf(std::uint64_t id) const {
@@ -74,8 +72,8 @@ Collider* PhysicsScene::colliderOf(std::uint64_t id) const {
 
 void PhysicsScene::fixedStep(double dt) {
     // Transforms written by game code since the last step move their bodies; layer changes refilter.
-    for (std::uint64_t id : bodyOrder_) {
-        RigidBody* rb = bodies_[id].get();
+    for (const BodyEntry& entry : bodies_) {
+        RigidBody* rb = entry.body.get();
         if (!rb || rb->body_.isNull()) continue;
         const Transform& t = rb->transform();
         if (t.version() != rb->syncedVersion_) {
@@ -98,8 +96,8 @@ void PhysicsScene::fixedStep(double dt) {
         if (world_.layer(c->fixture_) != c->object().layer()) world_.setLayer(c->fixture_, c->object().layer());
     }
     world_.step(static_cast<float>(dt));
-    for (std::uint64_t id : bodyOrder_) {
-        RigidBody* rb = bodies_[id].get();
+    for (const BodyEntry& entry : bodies_) {
+        RigidBody* rb = entry.body.get();
         if (!rb || rb->body_.isNull() || rb->bodyType == RigidBodyType::Static) continue;
         if (!world_.isEnabled(rb->body_)) continue;
         Transform& t = rb->transform();

@@ -52,9 +52,12 @@ private:
     Scene& scene_;
     PhysicsWorld world_;
     std::uint64_t nextId_ = 1;
-    std::unordered_map<std::uint64_t, Ref<RigidBody>> bodies_;
+    struct BodyEntry {
+        std::uint64_t id;
+        Ref<RigidBody> body;
+    };
+    std::vector<BodyEntry> bodies_;  // in the order they were made
     std::unordered_map<std::uint64_t, Ref<Collider>> colliders_;
-    std::vector<std::uint64_t> bodyOrder_;
 };
 
 enum class RigidBodyType { Dynamic, Kinematic, Static };
