@@ -9,7 +9,7 @@ play=(xdg-utils)  # xdg-open, which opens the About page's links in the player's
 tests=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick
        librsvg2-bin desktop-file-utils appstream dpkg-dev  # the icons and the package check
        clang-16 libclang-rt-16-dev)  # the fuzzers (tools/fuzz.sh): libFuzzer and clang's sanitizers
-tests+=(jq)  # tools/record-replays.sh reads and writes the replays' end states
+tests+=(jq)  # the replays' end states (tools/record-replays.sh) and the sanitised soak's checks
 mode="${1:-play}"
 wanted=("${game[@]}")
 [[ "$mode" == play ]] && wanted+=("${play[@]}")

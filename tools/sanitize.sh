@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game and its tests with AddressSanitizer and UndefinedBehaviorSanitizer (GCC) into build-asan,
-# runs the whole suite there, then a headless bot match of five minutes of game time. Any sanitizer report
-# fails the run. Usage: tools/sanitize.sh [build folder] [ctest arguments...]
+# runs the whole suite there, then a soak: bot matches in both match scenes on every level with the restarts,
+# and a walk through the menus. Any sanitizer report fails the run. Usage: tools/sanitize.sh [build folder] [ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-asan}"
@@ -12,11 +12,10 @@ shift || true
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -Wno-maybe-uninitialized"
 werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
-# This build compiles one file at a time without precompiled headers (the plain build batches them), so a file
-# that leans on an include it does not make itself fails here.
+# Batched with precompiled headers as the plain build is (tools/check-alone.sh compiles every file on its own);
+# the tests' own files at -O0, which instruments in two thirds of the time and still catches what they touch.
 args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALO_WERROR=$werror -DKORVALO_BENCH=OFF
-  -DCMAKE_UNITY_BUILD=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DKORVALO_TEST_FLAGS="-O0 -g1"
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined")
 if [[ ! -f "$dir/CMakeCache.txt" ]] && command -v ninja >/dev/null; then
   args+=(-G Ninja)
@@ -34,41 +33,108 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_RENDER_DRIVER=software
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600 "$@"
 
-# A bot plays the match for 21600 frames (six minutes at 60 frames per second; the clock stands still for a
-# moment after each lost ball, so this is more than five minutes of game time).
-log="$dir/autoplay.err"
-rm -f "$dir"/autoplay-settings.json*  # every run starts as a first launch
-status=0
-summary=$("$dir/korvalo2" --headless --autoplay --frames 21600 --settings "$dir/autoplay-settings.json" \
-  2>"$log") || status=$?
-if [[ $status -ne 0 ]] || grep -qE "Sanitizer|runtime error:" "$log"; then
-  echo "sanitised bot match failed (exit code $status):" >&2
-  cat "$log" >&2
-  exit 1
-fi
-# The run's summary line says how much game time the bot played: at least five minutes.
-played=$(grep -o '[0-9.]* s of game time' <<<"$summary" | cut -d' ' -f1)
-if ! awk -v s="${played:-0}" 'BEGIN { exit !(s >= 300) }'; then
-  echo "sanitised bot match played only ${played:-no} seconds of game time: $summary" >&2
-  exit 1
-fi
-echo "sanitised bot match: $summary; no report"
+# The soak: the bot plays both match scenes on every level, each reached through the menus as a player reaches
+# it, with the restarts, beside a walk through every menu (tests/soak/menu-walk.script). Each run starts as a
+# first launch with every level open, two run at a time, and any sanitizer report, a failed run or a run that
+# did not play the level it picked fails the soak.
+command -v jq >/dev/null || { echo "the sanitised soak needs jq (./tools/install-deps.sh test)" >&2; exit 1; }
+soak="$dir/soak"
+rm -rf "$soak"
+mkdir -p "$soak"
+# 40 s a level, and 80 s on the first level of each scene: there a one-minute single-player match ends on the
+# way and the bot taps PLAY AGAIN, and a two-player match to three goals mostly ends too. In all about as many
+# frames as two six-minute matches.
+short_frames=2400
+long_frames=4800
 
-# The same bot plays both ends of the two-player match, which a script opens, for as many frames.
-log="$dir/autoplay-two-player.err"
-rm -f "$dir"/autoplay-two-player-settings.json*
-printf 'scene 3\nwait 21600\ndump\n' >"$dir/two-player.script"
-status=0
-dump=$("$dir/korvalo2" --headless --autoplay --settings "$dir/autoplay-two-player-settings.json" \
-  --script "$dir/two-player.script" 2>"$log") || status=$?
-if [[ $status -ne 0 ]] || grep -qE "Sanitizer|runtime error:" "$log"; then
-  echo "sanitised two-player bot match failed (exit code $status):" >&2
-  cat "$log" >&2
-  exit 1
-fi
-played=$(grep -o '"gameTime":[0-9.]*' <<<"$dump" | cut -d: -f2)
-if ! awk -v s="${played:-0}" 'BEGIN { exit !(s >= 300) }'; then
-  echo "sanitised two-player bot match played only ${played:-no} seconds of game time" >&2
-  exit 1
-fi
-echo "sanitised two-player bot match: ${played} s of game time; no report"
+# A match run's script: scene (2 or 3) and level (0 to 5). The level is picked in the pre-match dialogue, the
+# match restarted through the pause menu's level choice (back to the dialogue, the level picked again) and then
+# its fast restart, and the bot plays it. Every click lands while the match is frozen, so play never decides
+# whether a button shows; the bot confirms a dialogue a third of a second after it shows, so the clicks come
+# at once.
+match_script() {
+  local start=StartSP card=Canvas/HelloCanvas/Panel levels=Canvas/HelloCanvas/Panel frames=$short_frames
+  [[ $2 == 0 ]] && frames=$long_frames
+  if [[ $1 == 3 ]]; then
+    start=StartMP card=Canvas/HelloCanvas/Card levels=Canvas/HelloCanvas/Card/Levels
+  fi
+  cat <<SCRIPT
+set-setting int openLevels 6
+set-setting float timerValue 1
+wait 10
+click Canvas/MM_elements/OptionsMenu/Card/CloseButton
+wait 5
+click Canvas/MM_elements/$start
+wait 18
+click $levels/Level$2
+click $card/Confirm
+click Canvas/PauseButton
+click Canvas/PauseMenu/Card/LevelSelectButton
+click Canvas/Dialogue/Card/YesButton
+wait 1
+click $levels/Level$2
+click $card/Confirm
+click Canvas/PauseButton
+click Canvas/PauseMenu/Card/FastRestartButton
+click Canvas/Dialogue/Card/YesButton
+wait $frames
+dump
+SCRIPT
+}
+
+# Runs one soak script: name, then the game's extra arguments. Its exit code goes into NAME.code.
+soak_run() {
+  local name=$1 status=0
+  shift
+  "$dir/korvalo2" --headless --seed 1 --settings "$soak/$name.json" --script "$soak/$name.script" "$@" \
+    >"$soak/$name.out" 2>"$soak/$name.err" || status=$?
+  echo "$status" >"$soak/$name.code"
+}
+
+runs=(menu-walk)
+cp tests/soak/menu-walk.script "$soak/menu-walk.script"
+for scene in 2 3; do
+  for level in 0 1 2 3 4 5; do
+    name="scene$scene-level$((level + 1))"
+    match_script "$scene" "$level" >"$soak/$name.script"
+    runs+=("$name")
+  done
+done
+started=$SECONDS
+for name in "${runs[@]}"; do
+  extra=(--autoplay)
+  [[ $name == menu-walk ]] && extra=()
+  soak_run "$name" "${extra[@]}" &
+  while [[ $(jobs -rp | wc -l) -ge 2 ]]; do wait -n || true; done
+done
+wait
+
+failed=0
+for name in "${runs[@]}"; do
+  code=$(cat "$soak/$name.code")
+  end=$(grep '^{' "$soak/$name.out" | tail -1 || true)
+  case $name in
+    menu-walk) check='.scene == 1 and (.panels | [.options, .about, .dialogue] | any | not)'
+               what='.frame | "\(.) frames of menus"' ;;
+    # The clock of the match in play tells whether an earlier one ended: the game time then exceeds a whole
+    # one-minute match and this one's elapsed time.
+    scene2-*)  check=".scene == 2 and .sp.currentLevel == ${name##*level} - 1 and .gameTime >= 30"
+               what='(.sp.timer | split(":") | map(tonumber) | 60 - .[0] * 60 - .[1]) as $in
+                     | "\(.gameTime | floor) s of game time, score \(.sp.playerScore):\(.sp.opponentsScore)"
+                       + (if .gameTime - $in > 59 and .sp.timer != "00:00" then ", after PLAY AGAIN" else "" end)' ;;
+    scene3-*)  check=".scene == 3 and .mp.level == ${name##*level} - 1 and .gameTime >= 30"
+               what='"\(.gameTime | floor) s of game time, lost balls \(.mp.lostBalls | map(tostring) | join(":"))"' ;;
+  esac
+  if [[ $code -ne 0 ]] || grep -qE "Sanitizer|runtime error:" "$soak/$name.err"; then
+    echo "sanitised soak $name failed (exit code $code):" >&2
+    cat "$soak/$name.err" >&2
+    failed=1
+  elif [[ -z "$end" ]] || ! jq -e "$check" <<<"$end" >/dev/null; then
+    echo "sanitised soak $name did not end as it should ($check): ${end:0:600}" >&2
+    failed=1
+  else
+    echo "sanitised soak $name: $(jq -r "$what" <<<"$end"); no report"
+  fi
+done
+[[ $failed -eq 0 ]] || exit 1
+echo "sanitised soak: ${#runs[@]} runs in $((SECONDS - started)) s; no report"

@@ -163,6 +163,15 @@ FuzzResult fuzzRichText(std::string_view input) {
     const Image image = renderTextInRect(layout, 64, 48);
     if (image.width != 64 || image.height != 48) result.fault = "the text was not drawn in the rectangle's size";
     result.outcome = std::to_string(spans.size()) + " spans, " + std::to_string(layout.lines.size()) + " lines";
+    // The whole block, as a label draws it into its texture, where it takes at most 64 MB: larger ones are cut
+    // as those are, and drawing them each time would slow the fuzzer down to a few inputs a second.
+    const auto side = [](int pixels) { return static_cast<std::int64_t>(std::min(pixels, kMaxTextBlockPixels)); };
+    if (side(layout.pixelWidth) * side(layout.pixelHeight) <= (std::int64_t{1} << 24)) {
+        const Image block = renderText(layout);
+        if (block.width != side(layout.pixelWidth) || block.height != side(layout.pixelHeight))
+            result.fault = "a block of another size than its layout, cut at the largest block";
+        result.outcome += ", block " + std::to_string(block.width) + "x" + std::to_string(block.height);
+    }
     return result;
 }
 
@@ -198,6 +207,9 @@ FuzzResult fuzzScript(std::string_view input) {
     return result;
 }
 
+// Seconds of voices the recipe fuzzer renders at most (the game's sound effects render up to 80, a song 300).
+constexpr double kFuzzRenderSeconds = 60;
+
 FuzzResult fuzzRecipe(std::string_view input) {
     FuzzResult result;
     const Loaded<Recipe> recipe = parseRecipe(std::string(input), "fuzz.json");
@@ -205,6 +217,15 @@ FuzzResult fuzzRecipe(std::string_view input) {
         result.outcome = "refused: " + recipe.error;
         if (recipe.error.find("fuzz.json") == std::string::npos)
             result.fault = "an error that does not name the recipe: " + recipe.error;
+        return result;
+    }
+    // The parser bounds what a recipe may cost to render; within that bound the synthesiser runs the same code
+    // for a long sound as for a short one, so only the short ones are rendered here, a few hundred a second.
+    const double renderSeconds = recipeRenderSeconds(*recipe);
+    if (!(renderSeconds >= 0 && renderSeconds <= kMaxRecipeRenderSeconds))
+        result.fault = "a recipe past the rendering limit was taken: " + std::to_string(renderSeconds) + " s";
+    if (renderSeconds > kFuzzRenderSeconds) {
+        result.outcome = "parsed, " + std::to_string(renderSeconds) + " s to render";
         return result;
     }
     const Loaded<ClipPtr> clip = renderRecipe(*recipe, "fuzz");
@@ -266,6 +287,16 @@ FuzzResult fuzzClipCache(std::string_view input) {
     const auto gain = readAt<float>(entry, 40);
     std::uint32_t gainBits = 0;
     std::memcpy(&gainBits, &gain, sizeof gainBits);
+    // Entries of 256 KiB and more are copied and played from a mapping, a path of their own: a header that claims
+    // 128 Ki to 512 Ki values over a shorter payload has the payload repeated up to that size, so that the fuzzer
+    // reaches it with small inputs.
+    const auto claimed = readAt<std::uint64_t>(entry, 24);
+    if (entry.size() > 48 && claimed >= (std::uint64_t{1} << 17) && claimed <= (std::uint64_t{1} << 19) &&
+        entry.size() - 48 < claimed * 2) {
+        const std::string payload = entry.substr(48);
+        while (entry.size() - 48 < claimed * 2) entry += payload;
+        entry.resize(48 + claimed * 2);
+    }
     const auto checksum = [&] { return hashBytes(entry.data() + 48, entry.size() - 48, gainBits); };
     if (entry.size() >= 48 && readAt<std::uint64_t>(entry, 32) == 0) writeAt(entry, 32, checksum());
     ClipCache cache(scratchFolder().string());

@@ -4,11 +4,13 @@
 #include <algorithm>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/audio/Recipe.h"
 #include "platform/audio/Synth.h"
+#include "platform/core/Assets.h"
 
 using namespace korvalo;
 
@@ -235,7 +237,7 @@ TEST(RecipeParser, ReadsARecipeIntoItsDescriptionWithDefaultsFilledIn) {
     EXPECT_EQ(track.instrument, "bass");
     EXPECT_FLOAT_EQ(track.pan, -0.5f) << "the instrument's pan";
     EXPECT_FLOAT_EQ(track.transpose, 2.0f);
-    ASSERT_EQ(track.steps.size(), 8u) << "the pattern twice";
+    ASSERT_EQ(track.steps.size(), 4u) << "the pattern once fills the song; played twice, it would run past its end";
     EXPECT_EQ(track.steps[0].kind, Step::Notes);
     EXPECT_NEAR(track.steps[0].freqs.at(0), 65.41f, 0.01f);
     EXPECT_EQ(track.steps[1].kind, Step::Hold);
@@ -281,13 +283,59 @@ TEST(RecipeParser, BadRecipesNameTheFileAndTheLineOrKey) {
     }
 }
 
-TEST(Synth, ASoundLongerThanTwoMinutesIsRefusedAsItRenders) {
-    // Each part is within range; together they ring past 120 s.
-    const Loaded<Recipe> recipe = parseRecipe(R"({"layers":[{"start":100,"length":30}]})", "long.json");
-    ASSERT_TRUE(recipe) << recipe.error;
-    const Loaded<ClipPtr> clip = renderRecipe(*recipe, "long");
+TEST(Synth, ASoundLongerThanTwoMinutesIsRefused) {
+    // Each part is within range; together they ring past 120 s. A layer's end is known before it renders.
+    const Loaded<Recipe> layer = parseRecipe(R"({"layers":[{"start":100,"length":30}]})", "long.json");
+    ASSERT_FALSE(layer);
+    EXPECT_NE(layer.error.find("long.json: layer 0: its last voice may end at 130.01 s, past the 120 s"), std::string::npos)
+        << layer.error;
+    // A song of 120 s whose last note, held for 5 s, rings past its end: found as it renders.
+    const Loaded<Recipe> song = parseRecipe(R"({"music":{"bars":60,"instruments":{"bell":{"length":5}},
+        "patterns":{"rest":". . . . . . . . . . . . . . . .","last":". . . . . . . . . . . . . . . x"},
+        "tracks":[{"instrument":"bell","play":["rest*59","last"]}]}})", "song.json");
+    ASSERT_TRUE(song) << song.error;
+    const Loaded<ClipPtr> clip = renderRecipe(*song, "song");
     ASSERT_FALSE(clip);
     EXPECT_NE(clip.error.find("longer than 120 s"), std::string::npos) << clip.error;
+}
+
+// What a recipe costs to render is bounded before it renders: a typing error in a repeat or a play list is
+// refused with a message instead of holding up the start for minutes or taking gigabytes.
+TEST(Synth, ARecipeThatWouldRenderForMinutesIsRefusedAndAPlayListStopsWithTheSong) {
+    const Loaded<Recipe> repeats =
+        parseRecipe(R"({"layers":[{"wave":"noise","length":100,"repeat":{"count":2000}}]})", "rain.json");
+    ASSERT_FALSE(repeats);
+    EXPECT_NE(repeats.error.find("rain.json: rendering it computes 200020 s of sound"), std::string::npos) << repeats.error;
+    // Every filter runs over each sample of every voice: 150 of them over 150 repeats of a 24 s layer took
+    // two minutes to render.
+    const auto layers = [](int filters) {
+        std::string list;
+        for (int i = 0; i < filters; ++i) list += std::string(i ? "," : "") + R"({"type":"lowpass"})";
+        return R"({"layers":[{"length":2,"repeat":{"count":150},"filter":[)" + list + "]}]}";
+    };
+    const Loaded<Recipe> one = parseRecipe(layers(1), "one.json");
+    ASSERT_TRUE(one) << one.error;
+    EXPECT_NEAR(recipeRenderSeconds(*one), 150 * 2 * 2.01, 0.01) << "the oscillator and the filter, each over 2.01 s";
+    const Loaded<Recipe> many = parseRecipe(layers(150), "many.json");
+    ASSERT_FALSE(many);
+    EXPECT_NE(many.error.find("many.json: rendering it computes 45526.5 s of sound"), std::string::npos) << many.error;
+    // The game's own sounds are well within the bound.
+    for (const auto& entry : std::filesystem::directory_iterator(assetPath("audio"))) {
+        if (entry.path().extension() != ".json") continue;
+        const Loaded<std::string> text = readRecipeFile(entry.path().string());
+        ASSERT_TRUE(text) << text.error;
+        const Loaded<Recipe> recipe = parseRecipe(*text, entry.path().string());
+        ASSERT_TRUE(recipe) << recipe.error;
+        EXPECT_LT(recipeRenderSeconds(*recipe), kMaxRecipeRenderSeconds / 4) << entry.path();
+    }
+    // A play list far longer than its one-bar song keeps only the bar's 16 steps.
+    const Loaded<Recipe> song = parseRecipe(R"({"music":{"bars":1,"instruments":{"kick":{}},
+        "patterns":{"beat":"x . . . x . . . x . . . x . . ."},
+        "tracks":[{"instrument":"kick","play":["beat*512","beat*512","beat*512"]}]}})", "song.json");
+    ASSERT_TRUE(song) << song.error;
+    ASSERT_EQ(song->music->tracks.size(), 1u);
+    EXPECT_EQ(song->music->tracks[0].steps.size(), 16u);
+    EXPECT_NEAR(recipeRenderSeconds(*song), 4 * (0.125 * 0.85 + 0.01), 1e-4);
 }
 
 }  // namespace

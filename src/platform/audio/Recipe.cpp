@@ -248,6 +248,7 @@ std::vector<Step> parsePattern(const std::string& text) {
 Track parseTrack(const json& j, const Music& music, const std::map<std::string, std::vector<Step>>& patterns) {
     if (!j.is_object()) throw BadRecipe("a track must be an object");
     Track track;
+    const auto songSteps = static_cast<size_t>(music.songSteps);
     track.instrument = text(j, "instrument", "");
     auto instrument = music.instruments.find(track.instrument);
     if (instrument == music.instruments.end())
@@ -269,8 +270,12 @@ Track parseTrack(const json& j, const Music& music, const std::map<std::string, 
         }
         auto pattern = patterns.find(patternName);
         if (pattern == patterns.end()) throw BadRecipe("track plays unknown pattern '" + patternName + "'");
-        for (int i = 0; i < times; ++i) track.steps.insert(track.steps.end(), pattern->second.begin(), pattern->second.end());
+        for (int i = 0; i < times && track.steps.size() < songSteps; ++i)
+            track.steps.insert(track.steps.end(), pattern->second.begin(), pattern->second.end());
     }
+    // The song ends after its last step, and so does what a track plays: a play list longer than the song is
+    // never heard past it (and "verse*512" listed a hundred times would take gigabytes).
+    if (track.steps.size() > songSteps) track.steps.resize(songSteps);
     return track;
 }
 
@@ -301,6 +306,47 @@ Music parseMusic(const json& j) {
     for (size_t i = 0; i < tracks->size(); ++i)
         music.tracks.push_back(within("track " + std::to_string(i), [&] { return parseTrack((*tracks)[i], music, patterns); }));
     return music;
+}
+
+// Seconds the longest of a layer's voices of that gate length rings: its gate, lengthened by its jitter at
+// most, and its release.
+double ringSeconds(const LayerDef& layer, float length) {
+    return static_cast<double>(length) * (1.0 + layer.repeat.lengthJitter) + layer.env.release;
+}
+
+// Seconds from the start of the sound to where a layer's last voice may end.
+double lastEnd(const LayerDef& layer) {
+    const Repeat& repeat = layer.repeat;
+    return static_cast<double>(layer.start) + static_cast<double>(repeat.every) * (repeat.count - 1) + repeat.spread +
+           ringSeconds(layer, layer.length);
+}
+
+// Seconds of sound the synthesiser computes for a layer's voices of that gate length: each repeat rings for
+// ringSeconds(), and over each of its samples runs every unison oscillator, filter and formant.
+double voiceSeconds(const LayerDef& layer, float length) {
+    const auto passes = static_cast<double>(layer.unison) + static_cast<double>(layer.filters.size()) +
+                        static_cast<double>(layer.formants.size());
+    return static_cast<double>(layer.repeat.count) * passes * ringSeconds(layer, length);
+}
+
+// Refuses, before anything is rendered, a layer that ends past the longest sound (a repeat every 120 s
+// instead of 0.12 would have the synthesiser claim gigabytes first) and a recipe that renders too much.
+void checkRenderLimits(const Recipe& recipe) {
+    for (size_t i = 0; i < recipe.layers.size(); ++i) {
+        const double end = lastEnd(recipe.layers[i]);
+        if (end > kMaxRecipeSeconds) {
+            std::ostringstream message;
+            message << "layer " << i << ": its last voice may end at " << end << " s, past the 120 s a sound may last";
+            throw BadRecipe(message.str());
+        }
+    }
+    const double rendered = recipeRenderSeconds(recipe);
+    if (rendered > kMaxRecipeRenderSeconds) {
+        std::ostringstream message;
+        message << "rendering it computes " << rendered << " s of sound (every voice, filter and formant over each "
+                << "of its samples), more than the " << kMaxRecipeRenderSeconds << " s one recipe may take";
+        throw BadRecipe(message.str());
+    }
 }
 
 template <class T, class Read>
@@ -337,6 +383,7 @@ Recipe parseTree(const json& j) {
     recipe.filters = parseFilters(j);
     recipe.peakDb = number(j, "peakDb", -1.0f, -40.0f, 0.0f);
     recipe.gain = number(j, "gain", 1.0f, 0.0f, 1.0f);
+    checkRenderLimits(recipe);
     return recipe;
 }
 
@@ -362,6 +409,35 @@ std::optional<float> noteFrequency(const std::string& note) {
     if (*end != '\0' || octave < -1 || octave > 9) return std::nullopt;
     const int midi = 12 * (static_cast<int>(octave) + 1) + semitone;
     return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
+}
+
+double recipeRenderSeconds(const Recipe& recipe) {
+    double total = 0;
+    if (recipe.music) {
+        const Music& music = *recipe.music;
+        for (const Track& track : music.tracks) {
+            if (track.steps.empty()) continue;
+            const LayerDef& layer = music.instruments.at(track.instrument);
+            const auto stepAt = [&](int s) -> const Step& { return track.steps[static_cast<size_t>(s) % track.steps.size()]; };
+            for (int s = 0; s < music.songSteps; ++s) {
+                const Step& step = stepAt(s);
+                if (step.kind != Step::Notes) continue;
+                int held = 1;
+                while (s + held < music.songSteps && stepAt(s + held).kind == Step::Hold) ++held;
+                const float length =
+                    layer.hasLength ? layer.length : music.stepSeconds * (static_cast<float>(held) - 1.0f + music.gate);
+                total += voiceSeconds(layer, length) * static_cast<double>(std::max<size_t>(1, step.freqs.size()));
+            }
+        }
+    }
+    // The master filters run over every channel of the whole mix, which lasts at most as long as a sound may.
+    double end = recipe.music ? recipe.music->seconds() : 0.0;
+    for (const LayerDef& layer : recipe.layers) {
+        total += voiceSeconds(layer, layer.length);
+        end = std::max(end, lastEnd(layer));
+    }
+    total += static_cast<double>(recipe.filters.size()) * recipe.channels * std::min<double>(end, kMaxRecipeSeconds);
+    return total;
 }
 
 Loaded<Recipe> parseRecipe(const std::string& text, const std::string& path) {
