@@ -19,6 +19,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -78,7 +79,7 @@ public:
         startCpu_ = threadMilliseconds();
         return inner_->beginFrame();
     }
-    void endFrame(bool noWait, int targetFrameRate) override {
+    void endFrame(bool noWait, int targetFrameRate, const std::function<bool(double)>& wake) override {
         const double ms = threadMilliseconds() - startCpu_;
         const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
         ++frames_;
@@ -89,7 +90,7 @@ public:
         else if (frames_ - sceneStart_ <= kSceneStartFrames) phases_["scene start"].push_back({ms, wall, frames_});
         else phases_[phaseOf(dumpState())].push_back({ms, wall, frames_});
         lastScene_ = index;
-        inner_->endFrame(noWait, targetFrameRate);
+        inner_->endFrame(noWait, targetFrameRate, wake);
     }
     bool deterministic() const override { return inner_->deterministic(); }
     const std::map<std::string, std::vector<Frame>>& phases() const { return phases_; }
