@@ -11,6 +11,7 @@
 #include "platform/audio/AudioLibrary.h"
 #include "platform/backend/Backends.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Memory.h"
 #include "platform/physics/Physics.h"
 #include "scenes/SceneList.h"
 
@@ -22,6 +23,7 @@ constexpr long kDefaultHeadlessFrames = 3600;
 }  // namespace
 
 int runGame(int argc, char** argv) {
+    keepLargeBlocksSeparate();
     Options o;
     std::string error;
     if (!parseCommandLine(argc, argv, o, error)) {
@@ -59,6 +61,7 @@ int runGame(int argc, char** argv) {
         balance.matches = *o.balance;
         if (o.balanceMinutes) balance.minutes = *o.balanceMinutes;
         if (o.seed) balance.seed = *o.seed;
+        if (o.balanceLevel) balance.level = *o.balanceLevel;
         registerGameScenes();
         std::cout << balanceTable(playBalance(backends, balance, std::cerr)) << std::flush;
         AudioLibrary::instance().waitForPrefetch();
