@@ -4,11 +4,19 @@
 # and the ratio. Start-up figures are medians over RUNS runs (default 15), each timed from a monotonic stamp
 # taken just before the program is run to its first presented frame (to the millisecond; frames are paced);
 # a first run starts with an empty clip cache, a warm run with the cache the runs before it filled.
-# FRAMES=0 skips the frame-cost benchmarks (build/korvalo_bench).
+# Memory figures are medians over MEMORY_RUNS runs (default 5). FRAMES=0 skips the frame-cost benchmarks
+# (korvalo_bench). The figures are those of the build players get (./play.sh's build-play, optimised, no debug
+# information), which the script brings up to date first; BUILD=folder measures another build as it stands.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build="${BUILD:-build}"
+if [[ -z "${BUILD:-}" ]]; then
+  targets=(korvalo2 korvalo_bare_window)
+  [[ "${FRAMES:-1}" != 0 ]] && targets+=(korvalo_bench)
+  ./tools/build.sh --release build-play "${targets[@]}" >/dev/null
+fi
+build="${BUILD:-build-play}"
 runs="${RUNS:-15}"
+memory_runs="${MEMORY_RUNS:-5}"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -65,16 +73,43 @@ for ((i = 0; i < runs; i++)); do
 done
 tw=$(printf '%s\n' "${two[@]}" | median)
 row "menu's 2 PLAYERS (its load) to the match (ms)" "$tw" "-" "-" "under 100 ms"
+# The game's peak memory when its log first says MARK (the kernel's high-water mark of the process then) and
+# over the whole run (the kernel's figure for the ended process, the one /usr/bin/time %M prints), in KiB.
+peaks_kib() { python3 - "$@" <<'EOF'
+import os, subprocess, sys
+mark, argv = sys.argv[1], sys.argv[2:]
+game = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+at_mark = 0
+for line in game.stderr:
+    if not at_mark and mark in line:
+        at_mark = next(int(l.split()[1]) for l in open(f"/proc/{game.pid}/status") if l.startswith("VmHWM:"))
+_, _, usage = os.wait4(game.pid, 0)
+print(at_mark, usage.ru_maxrss)
+EOF
+}
+mib() { awk '{printf "%.1f", $1 / 1024}'; }
 if [[ -x /usr/bin/time ]]; then
-  # To an interactive match: the bot passes the menu and the match has run for a second.
-  game --autoplay --frames 150 >/dev/null  # fills the cache
-  rm -f "$work/s.json"
-  gw=$(( $(peak_kib "$build/korvalo2" --settings "$work/s.json" --autoplay --frames 150) / 1024 ))
-  rm -rf "$XDG_CACHE_HOME" "$work/s.json"
-  gc=$(( $(peak_kib "$build/korvalo2" --settings "$work/s.json" --autoplay --frames 150) / 1024 ))
-  bm=$(( $(peak_kib "$build/korvalo_bare_window") / 1024 ))
-  row "peak memory to the match, warm (MiB)" "$gw" "$bm" "$(ratio "$gw" "$bm")" "4x the peer"
-  row "peak memory to the match, first run (MiB)" "$gc" "$bm" "$(ratio "$gc" "$bm")" "4x the peer"
+  # To an interactive match: the bot passes the menu and the match runs for a second. A first run renders
+  # every sound and picture on the way; its whole run goes on until the sounds of every level are rendered.
+  first_c=(); whole_c=(); first_w=(); whole_w=()
+  for ((i = 0; i < memory_runs; i++)); do
+    rm -rf "$XDG_CACHE_HOME" "$work/s.json"
+    read -r at whole < <(peaks_kib "scene 2: first frame" "$build/korvalo2" --settings "$work/s.json" --autoplay --frames 150)
+    first_c+=("$at"); whole_c+=("$whole")
+    rm -f "$work/s.json"
+    read -r at whole < <(peaks_kib "scene 2: first frame" "$build/korvalo2" --settings "$work/s.json" --autoplay --frames 150)
+    first_w+=("$at"); whole_w+=("$whole")
+  done
+  bm=$(peak_kib "$build/korvalo_bare_window" | mib)
+  for figure in "first_w:peak MiB to the match's first frame, warm" \
+                "first_c:peak MiB to the match's 1st frame, first run" \
+                "whole_w:peak MiB to the match + 1 s, warm" \
+                "whole_c:peak MiB, first run, all sounds rendered"; do
+    declare -n values="${figure%%:*}"
+    m=$(printf '%s\n' "${values[@]}" | median | mib)
+    row "${figure#*:}" "$m" "$bm" "$(ratio "$m" "$bm")" "4x the peer"
+    unset -n values
+  done
 fi
 if [[ "${FRAMES:-1}" != 0 && -x "$build/korvalo_bench" ]]; then
   "$build/korvalo_bench" --benchmark_format=json \

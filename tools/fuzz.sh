@@ -40,6 +40,8 @@ if [[ "${KORVALO_FUZZ_KEEP:-}" == 1 ]]; then
 else
   trap 'rm -rf "$work"' EXIT
 fi
+# Reports name functions, files and lines with clang's own symbolizer.
+[[ -x /usr/lib/llvm-16/bin/llvm-symbolizer ]] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-16/bin/llvm-symbolizer
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
@@ -51,9 +53,12 @@ run_one() {
   local name=$1 corpus="$work/$1/corpus" out="$work/$1"
   mkdir -p "$corpus"
   find "tests/fuzz/$name" -type f -exec cp -t "$corpus" {} +
+  # The words of the format, where the fuzzer has them, reach the reader's keys and tags sooner.
+  local dict=()
+  [[ -f "tests/fuzz/$name.dict" ]] && dict=(-dict="tests/fuzz/$name.dict")
   # A reader that takes more than 10 s over one input, or 512 MiB at once, has hung or lost its bounds.
   TMPDIR="$out" "$dir/${name}Fuzzer" -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=512 \
-    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/" "$corpus" >"$out/log" 2>&1
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/" "${dict[@]}" "$corpus" >"$out/log" 2>&1
 }
 
 failed=()

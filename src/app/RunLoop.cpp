@@ -125,8 +125,11 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
         frameSeconds = backends.clock->beginFrame();
         engine().runFrame(frameSeconds);
         ++framesRun;
-        // A scene built at this frame's end shows its first frame at once rather than after a paced wait.
-        backends.clock->endFrame((drawn && renderer.hasVsync()) || sceneLoaded, engine().time().targetFrameRate);
+        // A scene built at this frame's end shows its first frame at once rather than after a paced wait, and
+        // so does one whose background preparation finishes during that wait (the loader's frame ends as soon
+        // as the main menu is ready).
+        backends.clock->endFrame((drawn && renderer.hasVsync()) || sceneLoaded, engine().time().targetFrameRate,
+                                 [](double seconds) { return engine().waitForBackgroundLoad(seconds); });
         sceneLoaded = false;
         if (window.closeRequested() || app().quitRequested() || (settings.frames && framesRun >= *settings.frames))
             stop = true;

@@ -11,6 +11,7 @@
 #include "platform/audio/AudioLibrary.h"
 #include "platform/backend/Backends.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Memory.h"
 #include "platform/physics/Physics.h"
 #include "scenes/SceneList.h"
 
@@ -22,6 +23,7 @@ constexpr long kDefaultHeadlessFrames = 3600;
 }  // namespace
 
 int runGame(int argc, char** argv) {
+    keepLargeBlocksSeparate();
     Options o;
     std::string error;
     if (!parseCommandLine(argc, argv, o, error)) {

@@ -38,7 +38,7 @@ void HelloScript_SP::onStart() {
         return;
     }
     if (wired(HelloCanvas, "HelloCanvas")) HelloCanvas->setActive(true);
-    setContinueShown(pms, false);
+    if (wired(pms, "pms")) setContinueShown(pms, false);
 }
 
 void HelloScript_SP::CheckLocks() {
@@ -69,7 +69,7 @@ void HelloScript_SP::ConfirmData(bool fastRestart) {
         if (ptcs->musicSource) ptcs->musicSource->play();
     }
     if (wired(teamsNameBoard, "teamsNameBoard")) LED_board::width = teamsNameBoard->preferredWidth();
-    setContinueShown(pms, true);
+    if (wired(pms, "pms")) setContinueShown(pms, true);
 }
 
 }  // namespace korvalo

@@ -44,7 +44,17 @@ struct Regression {
     const char* outcome;
 };
 const Regression kRegressions[] = {
+    // A clip of no values is a sound entry (a recipe of length 0 renders one): it is taken, and plays as silence.
     {"ClipCache", "empty-clip.pcm", "hit"},
+    // 2000 repeats 120 s apart: the synthesiser claimed 46 GB for it before it found the sound too long.
+    {"Recipe", "repeats-far-apart.json", "layer 0: its last voice may end at 239880 s, past the 120 s a sound may last"},
+    // 2000 repeats of a 100 s layer at once: within 120 s, and minutes of rendering.
+    {"Recipe", "thousands-of-long-repeats.json", "more than the 3600 s one recipe may render"},
+    // A one-bar song whose play list repeats its pattern 51,200 times: 650 MB of steps, cut to the bar's 16.
+    {"Recipe", "play-list-longer-than-the-song.json", "rendered"},
+    // 150 letters at the largest font size, one a line in a narrow label: a 1013 x 178800 picture (724 MB), now
+    // cut at the largest block a GPU takes.
+    {"RichText", "hundreds-of-letters-at-size-9999.txt", "150 lines, block 1013x8192"},
 };
 
 class FuzzRegressionTest : public ::testing::Test {

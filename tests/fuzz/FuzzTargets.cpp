@@ -162,7 +162,13 @@ FuzzResult fuzzRichText(std::string_view input) {
     if (layout.pixelWidth < 0 || layout.pixelHeight < 0) result.fault = "a layout of negative size";
     const Image image = renderTextInRect(layout, 64, 48);
     if (image.width != 64 || image.height != 48) result.fault = "the text was not drawn in the rectangle's size";
-    result.outcome = std::to_string(spans.size()) + " spans, " + std::to_string(layout.lines.size()) + " lines";
+    // The whole block, as a label draws it into its texture.
+    const Image block = renderText(layout);
+    if (block.width > std::min(layout.pixelWidth, kMaxTextBlockPixels) ||
+        block.height > std::min(layout.pixelHeight, kMaxTextBlockPixels))
+        result.fault = "a block larger than its layout or the largest block";
+    result.outcome = std::to_string(spans.size()) + " spans, " + std::to_string(layout.lines.size()) + " lines, block " +
+                     std::to_string(block.width) + "x" + std::to_string(block.height);
     return result;
 }
 
@@ -198,6 +204,9 @@ FuzzResult fuzzScript(std::string_view input) {
     return result;
 }
 
+// Seconds of voices the recipe fuzzer renders at most (the game's sound effects render up to 80, a song 300).
+constexpr double kFuzzRenderSeconds = 60;
+
 FuzzResult fuzzRecipe(std::string_view input) {
     FuzzResult result;
     const Loaded<Recipe> recipe = parseRecipe(std::string(input), "fuzz.json");
@@ -205,6 +214,15 @@ FuzzResult fuzzRecipe(std::string_view input) {
         result.outcome = "refused: " + recipe.error;
         if (recipe.error.find("fuzz.json") == std::string::npos)
             result.fault = "an error that does not name the recipe: " + recipe.error;
+        return result;
+    }
+    // The parser bounds what a recipe may cost to render; within that bound the synthesiser runs the same code
+    // for a long sound as for a short one, so only the short ones are rendered here, a few hundred a second.
+    const double renderSeconds = recipeRenderSeconds(*recipe);
+    if (!(renderSeconds >= 0 && renderSeconds <= kMaxRecipeRenderSeconds))
+        result.fault = "a recipe past the rendering limit was taken: " + std::to_string(renderSeconds) + " s";
+    if (renderSeconds > kFuzzRenderSeconds) {
+        result.outcome = "parsed, " + std::to_string(renderSeconds) + " s to render";
         return result;
     }
     const Loaded<ClipPtr> clip = renderRecipe(*recipe, "fuzz");

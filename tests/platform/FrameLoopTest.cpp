@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/FrameClock.h"
 #include "platform/core/SceneObject.h"
 #include "support/HeadlessEngine.h"
 
@@ -212,16 +213,16 @@ TEST(FrameLoop, BackgroundLoadSwitchesAfterPreparationAtFrameEnd) {
     engine().registerScene(91, {"next", [](Scene& s) { s.create("new"); }, [&] {
                                     while (!release) std::this_thread::yield();
                                 }});
+    EXPECT_FALSE(engine().waitForBackgroundLoad(10.0)) << "no load: nothing to wait for";
     auto op = engine().loadSceneAsync(91);
     e.frames(3);
     EXPECT_FALSE(op->isDone());
+    EXPECT_FALSE(engine().waitForBackgroundLoad(0.001)) << "the preparation is still running";
     EXPECT_NE(e.scene().find("old"), nullptr);
     release = true;
-    // The worker needs real time to notice; frames keep running meanwhile.
-    for (int i = 0; i < 5000 && !op->isDone(); ++i) {
-        e.frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // Once the wait says the preparation is done, the very next frame shows the new scene.
+    ASSERT_TRUE(engine().waitForBackgroundLoad(60.0));
+    e.frames(1);
     EXPECT_TRUE(op->isDone());
     EXPECT_EQ(e.scene().buildIndex(), 91);
     EXPECT_NE(e.scene().find("new"), nullptr);
@@ -353,6 +354,37 @@ TEST(FrameLoop, ALongFrameIsABriefSlowDownNotABurstOfCatchUpSteps) {
     e.frames(30);
     EXPECT_GE(g_steps, 60);
     EXPECT_LE(g_steps, 61);
+}
+
+}  // namespace
+}  // namespace korvalo
+
+namespace korvalo {
+namespace {
+
+TEST(FrameLoop, APacedClockHandsTheRestOfItsFrameToTheWakeUpAndTheSimulatedOneNeverWaits) {
+    std::unique_ptr<FrameClock> clocks[] = {makeWallClock(), makeFixedStepClock()};
+    for (auto& clock : clocks) {
+        clock->beginFrame();
+        double offered = -1;
+        int asked = 0;
+        clock->endFrame(false, 60, [&](double seconds) {
+            ++asked;
+            offered = seconds;
+            return true;  // ready: the sleep ends here
+        });
+        EXPECT_EQ(asked, 1);
+        EXPECT_GT(offered, 0.0);
+        EXPECT_LE(offered, 1.0 / 60.0);
+        clock->beginFrame();
+        clock->endFrame(true, 60, [&](double) { return ++asked, true; });
+        EXPECT_EQ(asked, 1) << "a frame that does not wait asks nothing";
+    }
+    auto simulated = makeSimulatedClock();
+    simulated->beginFrame();
+    bool asked = false;
+    simulated->endFrame(false, 60, [&](double) { return asked = true; });
+    EXPECT_FALSE(asked);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/audio/Recipe.h"
 #include "platform/audio/Synth.h"
+#include "platform/core/Assets.h"
 
 using namespace korvalo;
 
@@ -235,7 +236,7 @@ TEST(RecipeParser, ReadsARecipeIntoItsDescriptionWithDefaultsFilledIn) {
     EXPECT_EQ(track.instrument, "bass");
     EXPECT_FLOAT_EQ(track.pan, -0.5f) << "the instrument's pan";
     EXPECT_FLOAT_EQ(track.transpose, 2.0f);
-    ASSERT_EQ(track.steps.size(), 8u) << "the pattern twice";
+    ASSERT_EQ(track.steps.size(), 4u) << "the pattern once fills the song; played twice, it would run past its end";
     EXPECT_EQ(track.steps[0].kind, Step::Notes);
     EXPECT_NEAR(track.steps[0].freqs.at(0), 65.41f, 0.01f);
     EXPECT_EQ(track.steps[1].kind, Step::Hold);
@@ -281,13 +282,46 @@ TEST(RecipeParser, BadRecipesNameTheFileAndTheLineOrKey) {
     }
 }
 
-TEST(Synth, ASoundLongerThanTwoMinutesIsRefusedAsItRenders) {
-    // Each part is within range; together they ring past 120 s.
-    const Loaded<Recipe> recipe = parseRecipe(R"({"layers":[{"start":100,"length":30}]})", "long.json");
-    ASSERT_TRUE(recipe) << recipe.error;
-    const Loaded<ClipPtr> clip = renderRecipe(*recipe, "long");
+TEST(Synth, ASoundLongerThanTwoMinutesIsRefused) {
+    // Each part is within range; together they ring past 120 s. A layer's end is known before it renders.
+    const Loaded<Recipe> layer = parseRecipe(R"({"layers":[{"start":100,"length":30}]})", "long.json");
+    ASSERT_FALSE(layer);
+    EXPECT_NE(layer.error.find("long.json: layer 0: its last voice may end at 130.01 s, past the 120 s"), std::string::npos)
+        << layer.error;
+    // A song of 120 s whose last note, held for 5 s, rings past its end: found as it renders.
+    const Loaded<Recipe> song = parseRecipe(R"({"music":{"bars":60,"instruments":{"bell":{"length":5}},
+        "patterns":{"rest":". . . . . . . . . . . . . . . .","last":". . . . . . . . . . . . . . . x"},
+        "tracks":[{"instrument":"bell","play":["rest*59","last"]}]}})", "song.json");
+    ASSERT_TRUE(song) << song.error;
+    const Loaded<ClipPtr> clip = renderRecipe(*song, "song");
     ASSERT_FALSE(clip);
     EXPECT_NE(clip.error.find("longer than 120 s"), std::string::npos) << clip.error;
+}
+
+// What a recipe costs to render is bounded before it renders: a typing error in a repeat or a play list is
+// refused with a message instead of holding up the start for minutes or taking gigabytes.
+TEST(Synth, ARecipeThatWouldRenderForMinutesIsRefusedAndAPlayListStopsWithTheSong) {
+    const Loaded<Recipe> repeats =
+        parseRecipe(R"({"layers":[{"wave":"noise","length":100,"repeat":{"count":2000}}]})", "rain.json");
+    ASSERT_FALSE(repeats);
+    EXPECT_NE(repeats.error.find("rain.json: its voices ring for 200020 s in all, more than the 3600 s"), std::string::npos)
+        << repeats.error;
+    // The game's busiest sounds are well within the bound.
+    for (const char* name : {"ambient_level1", "music_menu", "music_level1"}) {
+        const Loaded<std::string> text = readRecipeFile(assetPath(std::string("audio/") + name + ".json"));
+        ASSERT_TRUE(text) << text.error;
+        const Loaded<Recipe> recipe = parseRecipe(*text, name);
+        ASSERT_TRUE(recipe) << recipe.error;
+        EXPECT_LT(recipeRenderSeconds(*recipe), kMaxRecipeRenderSeconds / 4) << name;
+    }
+    // A play list far longer than its one-bar song keeps only the bar's 16 steps.
+    const Loaded<Recipe> song = parseRecipe(R"({"music":{"bars":1,"instruments":{"kick":{}},
+        "patterns":{"beat":"x . . . x . . . x . . . x . . ."},
+        "tracks":[{"instrument":"kick","play":["beat*512","beat*512","beat*512"]}]}})", "song.json");
+    ASSERT_TRUE(song) << song.error;
+    ASSERT_EQ(song->music->tracks.size(), 1u);
+    EXPECT_EQ(song->music->tracks[0].steps.size(), 16u);
+    EXPECT_NEAR(recipeRenderSeconds(*song), 4 * (0.125 * 0.85 + 0.01), 1e-4);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/Memory.h"
+
 namespace korvalo {
 
 int16_t AudioClip::toPcm(float value) {
@@ -32,6 +34,26 @@ AudioClip::AudioClip(std::string name, int channels, const std::vector<float>& s
     frames_ = static_cast<int>(samples.size()) / channels_;
     pcm_.resize(static_cast<size_t>(frames_) * channels_);
     std::transform(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(pcm_.size()), pcm_.begin(), toPcm);
+    values_ = pcm_.data();
+    count_ = pcm_.size();
+    findEdges();
+}
+
+AudioClip::AudioClip(std::string name, int channels, std::vector<float>&& samples, int sampleRate)
+    : name_(std::move(name)), channels_(std::clamp(channels, 1, 2)), sampleRate_(sampleRate > 0 ? sampleRate : kSampleRate) {
+    frames_ = static_cast<int>(samples.size()) / channels_;
+    const size_t count = static_cast<size_t>(frames_) * static_cast<size_t>(channels_);
+    // Reserved, not filled: the values' pages come into memory piece by piece as the floats' pages leave it.
+    pcm_.reserve(count);
+    constexpr size_t kPiece = 64 * 1024;
+    for (size_t done = 0; done < count;) {
+        const size_t n = std::min(kPiece, count - done);
+        pcm_.resize(done + n);
+        std::transform(samples.data() + done, samples.data() + done + n, pcm_.data() + done, toPcm);
+        done += n;
+        releasePages(samples.data(), samples.data() + done);
+    }
+    samples = {};
     values_ = pcm_.data();
     count_ = pcm_.size();
     findEdges();

@@ -21,6 +21,9 @@ public:
     // samples: interleaved, channels values per frame, -1..1 (values outside are clipped; a trailing partial
     // frame is dropped); channels 1 or 2.
     AudioClip(std::string name, int channels, const std::vector<float>& samples, int sampleRate = kSampleRate);
+    // The same, taking the samples over: they are converted a piece at a time and their memory is given back
+    // behind the conversion, so that a long clip never lies in memory whole twice, as floats and as values.
+    AudioClip(std::string name, int channels, std::vector<float>&& samples, int sampleRate = kSampleRate);
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
     // A clip of values already stored as 16 bits (read back from the clip cache).

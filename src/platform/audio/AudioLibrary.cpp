@@ -11,6 +11,7 @@
 #include "platform/audio/Synth.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/Memory.h"
 
 namespace korvalo {
 
@@ -124,8 +125,11 @@ void AudioLibrary::prefetch(const std::vector<std::string>& names) {
     auto nextJob = std::make_shared<std::atomic<size_t>>(0);
     for (size_t w = 0; w < workerCount; ++w) {
         workers_.push_back(std::async(std::launch::async, [this, jobs, nextJob] {
+            const int rendered = renders_;
             for (size_t i = (*nextJob)++; i < jobs->size(); i = (*nextJob)++)
                 (*jobs)[i].second->set_value(make((*jobs)[i].first));
+            // Rendering left the synthesiser's buffers free on this thread: they go back to the system.
+            if (renders_ != rendered) releaseFreeMemory();
         }));
     }
 }

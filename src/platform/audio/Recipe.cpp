@@ -248,6 +248,7 @@ std::vector<Step> parsePattern(const std::string& text) {
 Track parseTrack(const json& j, const Music& music, const std::map<std::string, std::vector<Step>>& patterns) {
     if (!j.is_object()) throw BadRecipe("a track must be an object");
     Track track;
+    const auto songSteps = static_cast<size_t>(music.songSteps);
     track.instrument = text(j, "instrument", "");
     auto instrument = music.instruments.find(track.instrument);
     if (instrument == music.instruments.end())
@@ -269,8 +270,12 @@ Track parseTrack(const json& j, const Music& music, const std::map<std::string, 
         }
         auto pattern = patterns.find(patternName);
         if (pattern == patterns.end()) throw BadRecipe("track plays unknown pattern '" + patternName + "'");
-        for (int i = 0; i < times; ++i) track.steps.insert(track.steps.end(), pattern->second.begin(), pattern->second.end());
+        for (int i = 0; i < times && track.steps.size() < songSteps; ++i)
+            track.steps.insert(track.steps.end(), pattern->second.begin(), pattern->second.end());
     }
+    // The song ends after its last step, and so does what a track plays: a play list longer than the song is
+    // never heard past it (and "verse*512" listed a hundred times would take gigabytes).
+    if (track.steps.size() > songSteps) track.steps.resize(songSteps);
     return track;
 }
 
@@ -301,6 +306,37 @@ Music parseMusic(const json& j) {
     for (size_t i = 0; i < tracks->size(); ++i)
         music.tracks.push_back(within("track " + std::to_string(i), [&] { return parseTrack((*tracks)[i], music, patterns); }));
     return music;
+}
+
+// Seconds of sound the synthesiser renders for a layer's voices of that gate length: each repeat and each
+// unison voice rings for its gate, lengthened by its jitter at most, and its release.
+double voiceSeconds(const LayerDef& layer, float length) {
+    return static_cast<double>(layer.repeat.count) * layer.unison *
+           (static_cast<double>(length) * (1.0 + layer.repeat.lengthJitter) + layer.env.release);
+}
+
+// Refuses, before anything is rendered, a layer that ends past the longest sound (a repeat every 120 s
+// instead of 0.12 would have the synthesiser claim gigabytes first) and a recipe that renders too much.
+void checkRenderLimits(const Recipe& recipe) {
+    for (size_t i = 0; i < recipe.layers.size(); ++i) {
+        const LayerDef& layer = recipe.layers[i];
+        const Repeat& repeat = layer.repeat;
+        const double end = static_cast<double>(layer.start) + static_cast<double>(repeat.every) * (repeat.count - 1) +
+                           repeat.spread + static_cast<double>(layer.length) * (1.0 + repeat.lengthJitter) +
+                           layer.env.release;
+        if (end > kMaxRecipeSeconds) {
+            std::ostringstream message;
+            message << "layer " << i << ": its last voice may end at " << end << " s, past the 120 s a sound may last";
+            throw BadRecipe(message.str());
+        }
+    }
+    const double rendered = recipeRenderSeconds(recipe);
+    if (rendered > kMaxRecipeRenderSeconds) {
+        std::ostringstream message;
+        message << "its voices ring for " << rendered << " s in all, more than the " << kMaxRecipeRenderSeconds
+                << " s one recipe may render";
+        throw BadRecipe(message.str());
+    }
 }
 
 template <class T, class Read>
@@ -337,6 +373,7 @@ Recipe parseTree(const json& j) {
     recipe.filters = parseFilters(j);
     recipe.peakDb = number(j, "peakDb", -1.0f, -40.0f, 0.0f);
     recipe.gain = number(j, "gain", 1.0f, 0.0f, 1.0f);
+    checkRenderLimits(recipe);
     return recipe;
 }
 
@@ -362,6 +399,29 @@ std::optional<float> noteFrequency(const std::string& note) {
     if (*end != '\0' || octave < -1 || octave > 9) return std::nullopt;
     const int midi = 12 * (static_cast<int>(octave) + 1) + semitone;
     return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
+}
+
+double recipeRenderSeconds(const Recipe& recipe) {
+    double total = 0;
+    if (recipe.music) {
+        const Music& music = *recipe.music;
+        for (const Track& track : music.tracks) {
+            if (track.steps.empty()) continue;
+            const LayerDef& layer = music.instruments.at(track.instrument);
+            const auto stepAt = [&](int s) -> const Step& { return track.steps[static_cast<size_t>(s) % track.steps.size()]; };
+            for (int s = 0; s < music.songSteps; ++s) {
+                const Step& step = stepAt(s);
+                if (step.kind != Step::Notes) continue;
+                int held = 1;
+                while (s + held < music.songSteps && stepAt(s + held).kind == Step::Hold) ++held;
+                const float length =
+                    layer.hasLength ? layer.length : music.stepSeconds * (static_cast<float>(held) - 1.0f + music.gate);
+                total += voiceSeconds(layer, length) * static_cast<double>(std::max<size_t>(1, step.freqs.size()));
+            }
+        }
+    }
+    for (const LayerDef& layer : recipe.layers) total += voiceSeconds(layer, layer.length);
+    return total;
 }
 
 Loaded<Recipe> parseRecipe(const std::string& text, const std::string& path) {

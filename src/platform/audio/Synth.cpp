@@ -437,35 +437,52 @@ void applyReverb(const Reverb& reverb, Bus& bus) {
     const auto channels = static_cast<size_t>(bus.channels);
     constexpr size_t kCombs[4] = {1214, 1293, 1390, 1476};
     constexpr size_t kAllPasses[2] = {605, 480};
-    // The dry channel is read straight from the bus, which changes only after its wet signal is complete.
-    std::vector<float> wet(frames), line;
+    // A filter's delay line with where it stands, kept from one block of frames to the next.
+    struct Line {
+        std::vector<float> values;
+        size_t cursor = 0;
+        float state = 0.0f;  // the comb's damping
+    };
+    // The wet signal is made a block of frames at a time (a whole song's would take half the bus again). The dry
+    // channel is read straight from the bus, where a block changes only after its wet signal is complete.
+    constexpr size_t kBlock = 16384;
+    std::vector<float> wet(std::min(frames, kBlock));
     for (size_t c = 0; c < channels; ++c) {
         const size_t spread = c * 25;
-        std::fill(wet.begin(), wet.end(), 0.0f);
-        // One pass per comb and per all-pass keeps each filter's state in registers.
-        for (size_t length : kCombs) {
-            line.assign(length + spread, 0.0f);
-            float state = 0.0f;
-            size_t cursor = 0;
-            for (size_t i = 0; i < frames; ++i) {
-                const float delayed = line[cursor];
-                state = delayed * (1.0f - damp) + state * damp;
-                wet[i] += delayed;
-                line[cursor] = 0.25f * bus.data[i * channels + c] + state * size;
-                if (++cursor == line.size()) cursor = 0;
+        Line combs[4], allPasses[2];
+        for (size_t k = 0; k < 4; ++k) combs[k].values.assign(kCombs[k] + spread, 0.0f);
+        for (size_t k = 0; k < 2; ++k) allPasses[k].values.assign(kAllPasses[k] + spread, 0.0f);
+        for (size_t begin = 0; begin < frames; begin += kBlock) {
+            const size_t count = std::min(kBlock, frames - begin);
+            std::fill(wet.begin(), wet.end(), 0.0f);
+            // One pass per comb and per all-pass keeps each filter's state in registers.
+            for (Line& comb : combs) {
+                std::vector<float>& line = comb.values;
+                float state = comb.state;
+                size_t cursor = comb.cursor;
+                for (size_t j = 0; j < count; ++j) {
+                    const float delayed = line[cursor];
+                    state = delayed * (1.0f - damp) + state * damp;
+                    wet[j] += delayed;
+                    line[cursor] = 0.25f * bus.data[(begin + j) * channels + c] + state * size;
+                    if (++cursor == line.size()) cursor = 0;
+                }
+                comb.state = state;
+                comb.cursor = cursor;
             }
-        }
-        for (size_t length : kAllPasses) {
-            line.assign(length + spread, 0.0f);
-            size_t cursor = 0;
-            for (size_t i = 0; i < frames; ++i) {
-                const float delayed = line[cursor];
-                line[cursor] = wet[i] + delayed * 0.5f;
-                wet[i] = delayed - wet[i];
-                if (++cursor == line.size()) cursor = 0;
+            for (Line& allPass : allPasses) {
+                std::vector<float>& line = allPass.values;
+                size_t cursor = allPass.cursor;
+                for (size_t j = 0; j < count; ++j) {
+                    const float delayed = line[cursor];
+                    line[cursor] = wet[j] + delayed * 0.5f;
+                    wet[j] = delayed - wet[j];
+                    if (++cursor == line.size()) cursor = 0;
+                }
+                allPass.cursor = cursor;
             }
+            for (size_t j = 0; j < count; ++j) bus.data[(begin + j) * channels + c] += mix * wet[j];
         }
-        for (size_t i = 0; i < frames; ++i) bus.data[i * channels + c] += mix * wet[i];
     }
 }
 
@@ -563,7 +580,7 @@ Loaded<ClipPtr> renderRecipe(const Recipe& recipe, const std::string& name) {
         size_t framesKept = std::max<size_t>(1, (last + bus.channels - 1) / bus.channels);
         bus.data.resize(framesKept * bus.channels);
     }
-    auto clip = std::make_shared<AudioClip>(name, bus.channels, bus.data);
+    auto clip = std::make_shared<AudioClip>(name, bus.channels, std::move(bus.data));
     clip->setGain(recipe.gain);
     return ClipPtr(std::move(clip));
 }

@@ -42,6 +42,13 @@ std::shared_ptr<LoadOperation> Engine::loadSceneAsync(int buildIndex) {
     return op;
 }
 
+bool Engine::waitForBackgroundLoad(double seconds) {
+    if (!pendingAsync_) return false;
+    if (!pendingAsync_->preparing_.valid()) return true;
+    return pendingAsync_->preparing_.wait_for(std::chrono::duration<double>(std::max(0.0, seconds))) ==
+           std::future_status::ready;
+}
+
 void Engine::loadSceneNow(int buildIndex) {
     // Inside a frame the running scene's objects are still being walked: the switch waits for the frame's end.
     if (inFrame_ || building_) {

@@ -92,6 +92,9 @@ public:
     // Headless runs wait for a background load's preparation at the end of the frame that asked for it, so
     // that a script sees the same frames on every machine.
     void setBlockingLoads(bool blocking) { blockingLoads_ = blocking; }
+    // Waits at most `seconds` for the background load's preparation: true once it is done, so that the next
+    // frame shows the new scene (a paced frame loop then starts that frame at once); false at once without one.
+    bool waitForBackgroundLoad(double seconds);
     // Builds the scene at once, dropping the running one and any background load it asked for (start-up,
     // scripts and tests); called inside a frame it waits for the frame's end like loadScene.
     void loadSceneNow(int buildIndex);

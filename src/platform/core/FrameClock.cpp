@@ -8,18 +8,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Sleeps what is left of the frame's share of the target rate, counted from `start`.
-void pace(Clock::time_point start, int targetFrameRate) {
+// Sleeps what is left of the frame's share of the target rate, counted from `start`, or until `wake` says so.
+void pace(Clock::time_point start, int targetFrameRate, const std::function<bool(double)>& wake) {
     const double target = 1.0 / std::max(1, targetFrameRate);
-    const double spent = std::chrono::duration<double>(Clock::now() - start).count();
-    if (spent < target) std::this_thread::sleep_for(std::chrono::duration<double>(target - spent));
+    const auto left = [&] { return target - std::chrono::duration<double>(Clock::now() - start).count(); };
+    if (left() <= 0) return;
+    if (wake && wake(left())) return;
+    if (const double rest = left(); rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
 }
 
 class SimulatedClock final : public FrameClock {
   public:
     explicit SimulatedClock(double seconds) : seconds_(seconds) {}
     double beginFrame() override { return seconds_; }
-    void endFrame(bool, int) override {}
+    void endFrame(bool, int, const std::function<bool(double)>&) override {}
     bool deterministic() const override { return true; }
 
   private:
@@ -34,8 +36,8 @@ class WallClock final : public FrameClock {
         last_ = frameStart_ = now;
         return dt;
     }
-    void endFrame(bool noWait, int targetFrameRate) override {
-        if (!noWait) pace(frameStart_, targetFrameRate);
+    void endFrame(bool noWait, int targetFrameRate, const std::function<bool(double)>& wake) override {
+        if (!noWait) pace(frameStart_, targetFrameRate, wake);
     }
     bool deterministic() const override { return false; }
 
@@ -51,8 +53,8 @@ class FixedStepClock final : public FrameClock {
         frameStart_ = Clock::now();
         return seconds_;
     }
-    void endFrame(bool noWait, int targetFrameRate) override {
-        if (!noWait) pace(frameStart_, targetFrameRate);
+    void endFrame(bool noWait, int targetFrameRate, const std::function<bool(double)>& wake) override {
+        if (!noWait) pace(frameStart_, targetFrameRate, wake);
     }
     bool deterministic() const override { return true; }
 

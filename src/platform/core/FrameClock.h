@@ -5,6 +5,7 @@
 // that a recording replays to the same frame on any machine.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace korvalo {
@@ -16,8 +17,10 @@ class FrameClock {
     virtual double beginFrame() = 0;
     // The frame is drawn and presented. A clock that keeps real time sleeps here until the frame's share of the
     // target rate (frames per second) is used up, unless noWait: present() already waited for the display's
-    // refresh, or a new scene wants its first frame on screen at once.
-    virtual void endFrame(bool noWait, int targetFrameRate) = 0;
+    // refresh, or a new scene wants its first frame on screen at once. A sleeping clock hands its sleep to
+    // `wake` when given (at most the seconds left, typical a few ms); a true answer ends the sleep at once (the
+    // scene being loaded in the background became ready to show).
+    virtual void endFrame(bool noWait, int targetFrameRate, const std::function<bool(double)>& wake = {}) = 0;
     // True when every frame is the same length whatever the machine does, so scene loads must finish at a
     // fixed frame too (the loop then makes background loads wait for their preparation).
     virtual bool deterministic() const = 0;

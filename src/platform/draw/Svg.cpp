@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/core/Log.h"
+#include "platform/core/Memory.h"
 
 namespace korvalo {
 namespace {
@@ -307,7 +308,16 @@ void PictureCache::workerLoop() {
         fill(*slot, request.path, request.width, request.height);
         lock.lock();
         --active_;
-        if (queue_.empty() && active_ == 0) workDone_.notify_all();
+        if (queue_.empty() && active_ == 0) {
+            workDone_.notify_all();
+            // A batch that drew pictures leaves the SVG library's scratch memory free on these threads.
+            if (const int drawn = rasterised_.load(); drawn != rasterisedAtLastRelease_) {
+                rasterisedAtLastRelease_ = drawn;
+                lock.unlock();
+                releaseFreeMemory();
+                lock.lock();
+            }
+        }
     }
 }
 

@@ -90,6 +90,7 @@ class PictureCache {
     std::deque<Request> queue_;
     int active_ = 0;  // prefetches being rasterised
     std::atomic<int> rasterised_{0};
+    int rasterisedAtLastRelease_ = 0;  // rasterised_ when the workers last gave free memory back
     RasterCache disk_;
     bool stopping_ = false;
     std::condition_variable workAvailable_;

@@ -513,7 +513,7 @@ void drawText(const TextLayout& layout, Image& target, int x, int y, int width, 
 }
 
 Image renderText(const TextLayout& layout) {
-    Image image(layout.pixelWidth, layout.pixelHeight);
+    Image image(std::min(layout.pixelWidth, kMaxTextBlockPixels), std::min(layout.pixelHeight, kMaxTextBlockPixels));
     drawText(layout, image, 0, 0, layout.pixelWidth, layout.pixelHeight);
     return image;
 }

@@ -110,9 +110,14 @@ float preferredWidth(std::string_view markup, const TextStyle& style, float scal
 // Height in canvas units of all lines, wrapped at the style's wrap width.
 float preferredHeight(std::string_view markup, const TextStyle& style, float scale = 1);
 
-// The block as a tight image, pixelWidth x pixelHeight, transparent around the glyphs (straight alpha). Ink
-// that reaches past the pen box (the hook of a leading "j", the top of a slanted last letter) is cut at the
-// edge.
+// The most pixels a drawn text block spans on each side: the largest texture most GPUs take, and more than twice
+// the height of a 4K portrait screen. A block beyond it (a few hundred letters at <size=1000>) is cut at that edge
+// instead of claiming gigabytes.
+constexpr int kMaxTextBlockPixels = 8192;
+
+// The block as a tight image, pixelWidth x pixelHeight (each at most kMaxTextBlockPixels), transparent around
+// the glyphs (straight alpha). Ink that reaches past the pen box (the hook of a leading "j", the top of a
+// slanted last letter) is cut at the edge.
 Image renderText(const TextLayout& layout);
 // The text in a rectangle of that pixel size, placed by the layout's alignment (and cut by its overflow
 // rule).
