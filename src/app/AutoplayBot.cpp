@@ -125,25 +125,12 @@ bool AutoplayBot::findPressPoint(Side& side, const BotFlipper& flipper) {
     return false;
 }
 
-void AutoplayBot::work(RigidBody* ball, const BotFlipper& flipper, Side& side, int finger) {
-    const Ref<HingeJoint>& joint = flipper.hinge;
-    if (!joint) return;
-    const bool nearBall = style == Style::NearBall;
-    if (side.heldFor >= 0) {
-        if (++side.heldFor >= (nearBall ? nearHoldFrames : holdFrames)) {
-            input().queuePointer(finger, side.point, false);
-            side.heldFor = -1;
-            side.downFor = 0;
-        }
-        return;
-    }
-    ++side.downFor;
-    if (!ball || side.downFor < (nearBall ? nearRestFrames : restFrames)) return;
+AutoplayBot::BallView AutoplayBot::viewFrom(const BotFlipper& flipper, RigidBody& ball) {
     // The ball in the flipper's resting frame: u along the blade from the hinge to the tip, w above it.
-    const Transform& transform = joint->transform();
+    const Transform& transform = flipper.hinge->transform();
     Vec2 hinge = transform.position().xy();
-    Vec2 at = ball->transform().position().xy();
-    Vec2 velocity = ball->velocity();
+    Vec2 at = ball.transform().position().xy();
+    Vec2 velocity = ball.velocity();
     float angle = transform.rotationZ() * kDegToRad;
     const bool bladeRight = flipper.bladeSign > 0;
     Vec2 along{std::cos(angle), std::sin(angle)};
@@ -151,19 +138,81 @@ void AutoplayBot::work(RigidBody* ball, const BotFlipper& flipper, Side& side, i
     Vec2 normal{-along.y, along.x};
     if (!bladeRight) normal = normal * -1.0f;
     Vec2 d = at - hinge;
-    float u = d.x * along.x + d.y * along.y;
-    float w = d.x * normal.x + d.y * normal.y;
-    // Not while the ball already flies off towards the centre line.
-    const float towardsCentre = hinge.y < 0 ? velocity.y : -velocity.y;
-    // A new player flips at a ball anywhere over the flipper that is coming down, without waiting for it to
-    // reach the blade.
-    const bool due = nearBall ? u >= -0.3f && u <= strikeTo + 0.4f && w > -0.2f && w < nearReach && towardsCentre < 0
-                              : u >= strikeFrom && u <= strikeTo && w > 0 && w < 0.9f && towardsCentre < 3;
-    if (due && findPressPoint(side, flipper)) {
-        input().queuePointer(finger, side.point, true);
-        side.heldFor = 0;
-        ++flicks_;
+    BallView view;
+    view.u = d.x * along.x + d.y * along.y;
+    view.w = d.x * normal.x + d.y * normal.y;
+    // Positive while the ball flies off towards the centre line.
+    view.towardsCentre = hinge.y < 0 ? velocity.y : -velocity.y;
+    return view;
+}
+
+void AutoplayBot::press(Side& side, int finger) {
+    input().queuePointer(finger, side.point, true);
+    side.heldFor = 0;
+    ++flicks_;
+}
+
+int AutoplayBot::draw(const int (&bounds)[2]) {
+    if (!seeded_) {
+        random_.seed(seed);
+        seeded_ = true;
     }
+    if (bounds[1] <= bounds[0]) return bounds[0];
+    return std::uniform_int_distribution<int>(bounds[0], bounds[1])(random_);
+}
+
+void AutoplayBot::work(RigidBody* ball, const BotFlipper& flipper, Side& side, int finger) {
+    if (!flipper.hinge) return;
+    if (style == Style::NearBall) {
+        workNearBall(ball, flipper, side, finger);
+        return;
+    }
+    if (side.heldFor >= 0) {
+        if (++side.heldFor >= holdFrames) {
+            input().queuePointer(finger, side.point, false);
+            side.heldFor = -1;
+            side.downFor = 0;
+        }
+        return;
+    }
+    ++side.downFor;
+    if (!ball || side.downFor < restFrames) return;
+    const BallView v = viewFrom(flipper, *ball);
+    const bool due = v.u >= strikeFrom && v.u <= strikeTo && v.w > 0 && v.w < 0.9f && v.towardsCentre < 3;
+    if (due && findPressPoint(side, flipper)) press(side, finger);
+}
+
+void AutoplayBot::workNearBall(RigidBody* ball, const BotFlipper& flipper, Side& side, int finger) {
+    if (side.heldFor >= 0) {
+        if (++side.heldFor >= side.holdFor) {
+            input().queuePointer(finger, side.point, false);
+            side.heldFor = -1;
+            side.downFor = 0;
+        }
+        return;
+    }
+    ++side.downFor;
+    // Once the player has seen the ball coming, the press follows after the reaction time, wherever the
+    // ball has got to by then.
+    if (side.noticedFor >= 0) {
+        if (++side.noticedFor >= side.reaction && findPressPoint(side, flipper)) {
+            side.noticedFor = -1;
+            side.holdFor = draw(nearHoldFrames);
+            side.away = false;
+            press(side, finger);
+        }
+        return;
+    }
+    if (!ball) return;
+    const BallView v = viewFrom(flipper, *ball);
+    const bool over = v.u >= -0.3f && v.u <= strikeTo + 0.4f && v.w > -0.2f;
+    // A ball coming down anywhere over the flipper, not yet at the blade's far side; a ball that lies or
+    // rolls on the flipper counts too.
+    const bool near = over && v.w < nearReach && v.towardsCentre < 1;
+    if (!over || v.w > nearReach + 1) side.away = true;
+    if (!near || (!side.away && side.downFor < nearRestFrames)) return;
+    side.noticedFor = 0;
+    side.reaction = draw(reactionFrames);
 }
 
 }  // namespace korvalo

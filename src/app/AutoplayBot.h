@@ -10,9 +10,13 @@
 // MatchHooks, so it plays any match scene that fills them, with one finger per flipper.
 //
 // Two styles: Strike waits for the ball on the blade's striking stretch and flicks it there; NearBall plays
-// as a new player does, flipping whenever the ball comes near the flipper, early or late, and holding the
-// flipper up a while (about 18 flips a minute). The balancing report plays NearBall.
+// as a new player does: it notices a ball coming down close over a flipper, presses that flipper a moment
+// later (a human's reaction time, a little different each time), holds it up a while and lets go, and does not
+// flip again until the ball has gone away or a rest has passed (about 20 flips a minute). The balancing report
+// plays NearBall.
 
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "game/MatchHooks.h"
@@ -34,11 +38,16 @@ class AutoplayBot : public Component {
     // the ball up the middle, nearer the tip across the pitch.
     float strikeFrom = 0.55f;
     float strikeTo = 1.6f;
-    // NearBall: how far in front of the blade a falling ball sets the flipper off, units; and how long the
-    // flipper stays up and then down.
-    float nearReach = 2.2f;
-    int nearHoldFrames = 24;
+    // NearBall: how far in front of the blade a falling ball catches the player's eye, units; the reaction
+    // time from then to the press and the time the flipper stays up, frames (drawn evenly between the two
+    // bounds for each flip); and the rest after a flip before a ball still near sets it off again.
+    float nearReach = 1.0f;
+    int reactionFrames[2] = {4, 10};
+    int nearHoldFrames[2] = {14, 24};
     int nearRestFrames = 40;
+    // Seeds the NearBall player's reactions, so that a run with the same seed plays the same match; the bot
+    // keeps a generator of its own and never shifts the game's draws.
+    std::uint32_t seed = 1;
     // Pointer numbers: 3 taps the buttons; the flippers' fingers are 1 and 2, then 4, 5 and on.
     static constexpr int kTapFinger = 3;
     static constexpr int fingerOf(int flipper) { return flipper < 2 ? flipper + 1 : flipper + 2; }
@@ -55,7 +64,26 @@ class AutoplayBot : public Component {
         int downFor = 1000;  // frames since it came down
         bool found = false;  // `point` lies on the touch region, clear of every button
         Vec2 point;          // where the finger presses, canvas units
+        // NearBall only.
+        int holdFor = 0;        // frames this flip stays up
+        int noticedFor = -1;    // frames since the player saw the ball coming; -1 while not
+        int reaction = 0;       // frames from noticing to pressing, this time
+        bool away = true;       // the ball has left the flipper since its last flip
     };
+    // Where the ball is seen from a flipper's hinge in its resting frame, units: `u` along the blade towards
+    // the tip, `w` in front of it; `towardsCentre` its speed away from the flipper's end of the pitch (negative
+    // while it comes down), units per second.
+    struct BallView {
+        float u = 0, w = 0;
+        float towardsCentre = 0;
+    };
+    static BallView viewFrom(const BotFlipper& flipper, RigidBody& ball);
+    void press(Side& side, int finger);
+    void workNearBall(RigidBody* ball, const BotFlipper& flipper, Side& side, int finger);
+    // A whole number of frames from bounds[0] to bounds[1], both included, from the bot's own generator.
+    int draw(const int (&bounds)[2]);
+    std::minstd_rand random_;
+    bool seeded_ = false;
     void tapWhenDue(const MatchHooks& match);
     // True while the main menu runs: the bot gets past it as a player would.
     bool passMainMenu();

@@ -1,5 +1,6 @@
 #include "app/Balance.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
@@ -12,6 +13,7 @@
 #include "platform/app/SettingsStore.h"
 #include "platform/core/Engine.h"
 #include "platform/draw/SpriteRenderer.h"
+#include "platform/physics/Physics.h"
 #include "platform/ui/UiInput.h"
 
 namespace korvalo {
@@ -23,6 +25,7 @@ constexpr int kFramesPerSecond = 60;
 // unfinished.
 constexpr float kTwoPlayerMinutes = 10;
 constexpr int kBarWidth = 30;
+constexpr Vec2 kDownGravity{0, -9.81f};
 
 std::uint64_t matchSeed(std::uint64_t runSeed, std::size_t row, int match) {
     std::uint64_t s = runSeed * 1000003ULL + row;
@@ -111,20 +114,26 @@ std::vector<BalanceRow> playBalance(Backends& backends, const BalanceSettings& s
         input().beginFrame();
         if (Scene* scene = engine().scene()) uiInput().dispatch(*scene, input());
     };
-    hooks.sceneLoaded = [&bot](Scene& scene) {
+    std::uint64_t botSeed = 0;
+    hooks.sceneLoaded = [&bot, &botSeed](Scene& scene) {
         if (!scene.findSystem<MatchHooks>()) return;
         bot = scene.create("Autoplay").addComponent<AutoplayBot>();
         bot->style = AutoplayBot::Style::NearBall;
+        bot->seed = static_cast<std::uint32_t>(botSeed ^ (botSeed >> 32));
     };
     double frameSeconds = 0;
     hooks.frameEnd = [&] { backends.audio->frameEnd(frameSeconds); };
     engine().setBlockingLoads(true);
 
-    const int total = static_cast<int>(rows.size()) * settings.matches;
+    // A row's matches are seeded by its place in the whole table, so a run of one level prints its rows of it.
+    auto wanted = [&settings](const BalanceRow& row) { return settings.level < 0 || row.level == settings.level; };
+    int total = 0;
+    for (const BalanceRow& row : rows) total += wanted(row) ? settings.matches : 0;
     int done = 0;
     drawBar(progress, done, total);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         BalanceRow& row = rows[r];
+        if (!wanted(row)) continue;
         const bool single = row.scene == kSinglePlayerScene;
         const float minutes = single ? settings.minutes : kTwoPlayerMinutes;
         const long maxFrames = settings.maxFramesPerMatch > 0
@@ -143,8 +152,20 @@ std::vector<BalanceRow> playBalance(Backends& backends, const BalanceSettings& s
             }
             // Straight to the continue button: no pre-match dialogue to confirm.
             settings::set(settings::fastRestart, std::string("yes"));
-            engine().random().setSeed(matchSeed(settings.seed, r, m));
+            botSeed = matchSeed(settings.seed, r, m);
+            engine().random().setSeed(botSeed);
             bot = nullptr;
+            // Every match starts as a game's first match does: on a fresh clock, with no finger left on the
+            // screen by the last match's bot, and with the world's gravity pulling down (a two-player match
+            // leaves it as its ball left it, and its dummies fall by it before the first ball). A match then
+            // owes nothing to the matches before it, and a run of one level plays its rows' matches as the
+            // whole table's run does.
+            Time fresh;
+            fresh.targetFrameRate = engine().time().targetFrameRate;
+            engine().time() = fresh;
+            input().clear();
+            uiInput().reset();
+            PhysicsScene::defaultGravity = kDownGravity;
             engine().loadSceneNow(row.scene);
             playMatch(backends, row, maxFrames, bot);
             drawBar(progress, ++done, total);
@@ -153,6 +174,7 @@ std::vector<BalanceRow> playBalance(Backends& backends, const BalanceSettings& s
     progress << '\n' << std::flush;
     engine().reset();
     hooks = {};
+    std::erase_if(rows, [&wanted](const BalanceRow& row) { return !wanted(row); });
     return rows;
 }
 

@@ -18,6 +18,7 @@ struct BalanceSettings {
     float minutes = 2;        // a single-player match's length, minutes of game time
     std::uint64_t seed = 1;   // the run's seed
     long maxFramesPerMatch = 0;  // a match stops unfinished after this many frames; 0: ten times its length
+    int level = -1;           // only this level's rows (seeded as in the whole table); -1: every level
 };
 
 // One row of the table: a level at a difficulty, or a level of the two-player match.

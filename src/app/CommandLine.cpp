@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/Script.h"
+#include "game/Progress.h"
 
 namespace korvalo {
 namespace {
@@ -57,6 +58,8 @@ std::string usage() {
            "  --balance N         with --headless: play N bot matches on every level at every difficulty\n"
            "                      and N two-player matches a level, and print the balancing table\n"
            "  --balance-minutes M length of a single-player match there (default: 2)\n"
+           "  --balance-level L   only the rows of level L (0 to 5), the same as in the whole table, so that\n"
+           "                      one process a level builds the table in parallel\n"
            "  --help, --version\n";
 }
 
@@ -129,12 +132,21 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
                 return false;
             }
             o.balanceMinutes = minutes;
+        } else if (arg == "--balance-level") {
+            int level = 0;
+            if (!value(v)) return false;
+            if (!parseNumber(v, level) || level < 0 || level >= progress::kLevelCount) {
+                error = "--balance-level needs a level from 0 to " + std::to_string(progress::kLevelCount - 1) +
+                        ", not \"" + v + "\"";
+                return false;
+            }
+            o.balanceLevel = level;
         } else {
             error = "unknown option \"" + arg + "\"";
             return false;
         }
     }
-    if ((o.balance || o.balanceMinutes) && !o.headless) {
+    if ((o.balance || o.balanceMinutes || o.balanceLevel) && !o.headless) {
         error = "--balance runs headless only: add --headless";
         return false;
     }
@@ -142,8 +154,8 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
         error = "--balance plays matches of its own: leave out --script, --record, --screenshot and --frames";
         return false;
     }
-    if (o.balanceMinutes && !o.balance) {
-        error = "--balance-minutes goes with --balance N";
+    if ((o.balanceMinutes || o.balanceLevel) && !o.balance) {
+        error = std::string(o.balanceMinutes ? "--balance-minutes" : "--balance-level") + " goes with --balance N";
         return false;
     }
     return true;

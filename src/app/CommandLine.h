@@ -21,6 +21,7 @@ struct Options {
     std::optional<long> frames;  // stop after this many frames
     std::optional<int> balance;  // --balance N: N bot matches a row of the balancing report
     std::optional<float> balanceMinutes;  // --balance-minutes M: a single-player match's length there
+    std::optional<int> balanceLevel;      // --balance-level L: only level L's rows
 };
 
 // Parses argv; on a bad argument returns false with a one-line message in `error`.

@@ -61,6 +61,7 @@ int runGame(int argc, char** argv) {
         balance.matches = *o.balance;
         if (o.balanceMinutes) balance.minutes = *o.balanceMinutes;
         if (o.seed) balance.seed = *o.seed;
+        if (o.balanceLevel) balance.level = *o.balanceLevel;
         registerGameScenes();
         std::cout << balanceTable(playBalance(backends, balance, std::cerr)) << std::flush;
         AudioLibrary::instance().waitForPrefetch();

@@ -51,6 +51,24 @@ TEST(Balance, PrintsARowPerLevelAndDifficultyTheSameEachRunWithEasyAboveHard) {
     EXPECT_GT(wins["easy"], wins["hard"]) << first.out;
     auto again = runGame(args);
     EXPECT_EQ(again.out, first.out) << "each match's seed is fixed";
+
+    // One level's run, as the processes of a parallel run play it, prints that level's rows of the table.
+    std::vector<std::string> oneLevel = args;
+    oneLevel.insert(oneLevel.end(), {"--balance-level", "3"});
+    auto level3 = runGame(oneLevel);
+    ASSERT_EQ(level3.exitCode, 0) << level3.err;
+    EXPECT_NE(level3.err.find("4/4 matches"), std::string::npos) << level3.err;
+    std::istringstream all(first.out), part(level3.out);
+    std::string line, heading;
+    std::getline(all, heading);
+    std::getline(part, line);
+    EXPECT_EQ(line, heading);
+    std::vector<std::string> wanted, got;
+    while (std::getline(all, line))
+        if (rowsOf(heading + "\n" + line).at(0).level == 3) wanted.push_back(line);
+    while (std::getline(part, line)) got.push_back(line);
+    EXPECT_EQ(wanted.size(), 4u);
+    EXPECT_EQ(got, wanted);
 }
 
 TEST(Balance, BadBalanceOptionsStopWithAClearMessage) {
@@ -65,6 +83,9 @@ TEST(Balance, BadBalanceOptionsStopWithAClearMessage) {
         {{"--headless", "--balance", "1", "--balance-minutes", "-1"}, "--balance-minutes needs minutes above 0"},
         {{"--headless", "--balance-minutes", "1"}, "--balance-minutes goes with --balance N"},
         {{"--headless", "--balance", "1", "--frames", "10"}, "--balance plays matches of its own"},
+        {{"--headless", "--balance", "1", "--balance-level", "6"}, "--balance-level needs a level from 0 to 5"},
+        {{"--headless", "--balance", "1", "--balance-level", "-1"}, "--balance-level needs a level from 0 to 5"},
+        {{"--headless", "--balance-level", "2"}, "--balance-level goes with --balance N"},
     };
     for (const Case& c : cases) {
         auto r = runGame(c.args);

@@ -88,5 +88,58 @@ TEST(BotMatch, TheBotTapsEachButtonOnlyAfterItHasShownAWhile) {
     EXPECT_EQ(run.bot->taps(), 2);
 }
 
+// The balancing report's player: it flips only at a ball near a flipper, a human's reaction time after it
+// came near, and holds the flipper up a while.
+TEST(BotMatch, TheNearBallPlayerFlipsAReactionTimeAfterTheBallComesNearAndHoldsTheFlipperUpAWhile) {
+    test::MatchScene m;
+    m.stopClock();
+    test::MatchScene::dispatchQueuedInput();
+    Ref<AutoplayBot> bot = m.scene->create("Autoplay").addComponent<AutoplayBot>();
+    bot->style = AutoplayBot::Style::NearBall;
+    bot->seed = 11;
+    bot->reactionFrames[0] = 6;
+    bot->reactionFrames[1] = 9;
+    bot->nearHoldFrames[0] = 16;
+    bot->nearHoldFrames[1] = 20;
+    HingeJoint& left = *m.sp->leftFlipper;
+    HingeJoint& right = *m.sp->rightFlipper;
+    auto lifted = [](const HingeJoint& h, float liftSign) { return h.motorSpeed * liftSign > 0; };
+
+    // A ball up the pitch sets nothing off.
+    m.kickOffWithBallAt({-2, 6});
+    m.engine.frames(30);
+    EXPECT_EQ(bot->flicks(), 0);
+    EXPECT_FALSE(lifted(left, 1));
+
+    for (int round = 0; round < 3; ++round) {
+        // Coming down just over the middle of the left blade.
+        SP_Script::ball->setPosition({-1.55f, -7.2f});
+        SP_Script::ball->setVelocity({0, -1});
+        const int before = bot->flicks();
+        int frames = 0;
+        while (!lifted(left, 1) && frames < 60) {
+            m.engine.frames(1);
+            ++frames;
+        }
+        ASSERT_TRUE(lifted(left, 1)) << "round " << round;
+        EXPECT_EQ(bot->flicks(), before + 1);
+        EXPECT_GE(frames, bot->reactionFrames[0]) << "a human does not press at once";
+        EXPECT_LE(frames, bot->reactionFrames[1] + 2);
+        int held = 0;
+        while (lifted(left, 1) && held < 60) {
+            m.engine.frames(1);
+            ++held;
+        }
+        EXPECT_GE(held, bot->nearHoldFrames[0]) << "round " << round;
+        EXPECT_LE(held, bot->nearHoldFrames[1] + 1);
+        EXPECT_FALSE(lifted(right, -1)) << "the ball never came near the right flipper";
+        // Up the pitch again: the flipper rests, and the next ball near it is a new one.
+        SP_Script::ball->setPosition({-2, 6});
+        SP_Script::ball->setVelocity({0, 0});
+        m.engine.frames(2);
+    }
+    EXPECT_EQ(bot->flicks(), 3);
+}
+
 }  // namespace
 }  // namespace korvalo

@@ -99,7 +99,10 @@ TemplateRef buildBallTemplate() {
     o.tag = "ball";
     o.setLayer(kBallLayer);
     auto& body = o.addComponent<RigidBody>();
-    body.mass = 0.42f;
+    // The kicks and the aiming help are forces, so the mass sets how hard they move the ball. At this weight a
+    // new player wins most matches on easy, about half on normal and few on hard; at 0.42 they beat the normal
+    // team three times in four, from 1.2 the easy team holds them too often (docs/balance.md).
+    body.mass = 0.92f;
     body.bullet = true;
     body.allowSleep = false;
     body.angularDamping = 0.3f;
