@@ -22,7 +22,7 @@ command -v "$compiler" >/dev/null || { echo "fuzz.sh: $compiler is missing (tool
 # its file and line, and half the build time of -O2 -g. The game, the tests and the benchmarks are not built;
 # CMakeLists.txt says which libraries carry the sanitizers.
 args=(-DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALO_FUZZ=ON
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON)
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0)
 if [[ ! -f "$dir/CMakeCache.txt" ]] && command -v ninja >/dev/null; then
   args+=(-G Ninja)
 fi

@@ -49,7 +49,9 @@ const Regression kRegressions[] = {
     // 2000 repeats 120 s apart: the synthesiser claimed 46 GB for it before it found the sound too long.
     {"Recipe", "repeats-far-apart.json", "layer 0: its last voice may end at 239880 s, past the 120 s a sound may last"},
     // 2000 repeats of a 100 s layer at once: within 120 s, and minutes of rendering.
-    {"Recipe", "thousands-of-long-repeats.json", "more than the 3600 s one recipe may render"},
+    {"Recipe", "thousands-of-long-repeats.json", "more than the 3600 s one recipe may take"},
+    // 150 filters over 150 repeats of a 24 s layer: 2.9 KB that rendered for 133 s.
+    {"Recipe", "a-hundred-and-fifty-filters.json", "rendering it computes 541561 s of sound"},
     // A one-bar song whose play list repeats its pattern 51,200 times: 650 MB of steps, cut to the bar's 16.
     {"Recipe", "play-list-longer-than-the-song.json", "rendered"},
     // 150 letters at the largest font size, one a line in a narrow label: a 1013 x 178800 picture (724 MB), now

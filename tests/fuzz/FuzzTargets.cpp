@@ -162,13 +162,16 @@ FuzzResult fuzzRichText(std::string_view input) {
     if (layout.pixelWidth < 0 || layout.pixelHeight < 0) result.fault = "a layout of negative size";
     const Image image = renderTextInRect(layout, 64, 48);
     if (image.width != 64 || image.height != 48) result.fault = "the text was not drawn in the rectangle's size";
-    // The whole block, as a label draws it into its texture.
-    const Image block = renderText(layout);
-    if (block.width > std::min(layout.pixelWidth, kMaxTextBlockPixels) ||
-        block.height > std::min(layout.pixelHeight, kMaxTextBlockPixels))
-        result.fault = "a block larger than its layout or the largest block";
-    result.outcome = std::to_string(spans.size()) + " spans, " + std::to_string(layout.lines.size()) + " lines, block " +
-                     std::to_string(block.width) + "x" + std::to_string(block.height);
+    result.outcome = std::to_string(spans.size()) + " spans, " + std::to_string(layout.lines.size()) + " lines";
+    // The whole block, as a label draws it into its texture, where it takes at most 64 MB: larger ones are cut
+    // as those are, and drawing them each time would slow the fuzzer down to a few inputs a second.
+    const auto side = [](int pixels) { return static_cast<std::int64_t>(std::min(pixels, kMaxTextBlockPixels)); };
+    if (side(layout.pixelWidth) * side(layout.pixelHeight) <= (std::int64_t{1} << 24)) {
+        const Image block = renderText(layout);
+        if (block.width != side(layout.pixelWidth) || block.height != side(layout.pixelHeight))
+            result.fault = "a block of another size than its layout, cut at the largest block";
+        result.outcome += ", block " + std::to_string(block.width) + "x" + std::to_string(block.height);
+    }
     return result;
 }
 
@@ -284,6 +287,16 @@ FuzzResult fuzzClipCache(std::string_view input) {
     const auto gain = readAt<float>(entry, 40);
     std::uint32_t gainBits = 0;
     std::memcpy(&gainBits, &gain, sizeof gainBits);
+    // Entries of 256 KiB and more are copied and played from a mapping, a path of their own: a header that claims
+    // 128 Ki to 512 Ki values over a shorter payload has the payload repeated up to that size, so that the fuzzer
+    // reaches it with small inputs.
+    const auto claimed = readAt<std::uint64_t>(entry, 24);
+    if (entry.size() > 48 && claimed >= (std::uint64_t{1} << 17) && claimed <= (std::uint64_t{1} << 19) &&
+        entry.size() - 48 < claimed * 2) {
+        const std::string payload = entry.substr(48);
+        while (entry.size() - 48 < claimed * 2) entry += payload;
+        entry.resize(48 + claimed * 2);
+    }
     const auto checksum = [&] { return hashBytes(entry.data() + 48, entry.size() - 48, gainBits); };
     if (entry.size() >= 48 && readAt<std::uint64_t>(entry, 32) == 0) writeAt(entry, 32, checksum());
     ClipCache cache(scratchFolder().string());

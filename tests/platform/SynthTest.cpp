@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -304,15 +305,28 @@ TEST(Synth, ARecipeThatWouldRenderForMinutesIsRefusedAndAPlayListStopsWithTheSon
     const Loaded<Recipe> repeats =
         parseRecipe(R"({"layers":[{"wave":"noise","length":100,"repeat":{"count":2000}}]})", "rain.json");
     ASSERT_FALSE(repeats);
-    EXPECT_NE(repeats.error.find("rain.json: its voices ring for 200020 s in all, more than the 3600 s"), std::string::npos)
-        << repeats.error;
-    // The game's busiest sounds are well within the bound.
-    for (const char* name : {"ambient_level1", "music_menu", "music_level1"}) {
-        const Loaded<std::string> text = readRecipeFile(assetPath(std::string("audio/") + name + ".json"));
+    EXPECT_NE(repeats.error.find("rain.json: rendering it computes 200020 s of sound"), std::string::npos) << repeats.error;
+    // Every filter runs over each sample of every voice: 150 of them over 150 repeats of a 24 s layer took
+    // two minutes to render.
+    const auto layers = [](int filters) {
+        std::string list;
+        for (int i = 0; i < filters; ++i) list += std::string(i ? "," : "") + R"({"type":"lowpass"})";
+        return R"({"layers":[{"length":2,"repeat":{"count":150},"filter":[)" + list + "]}]}";
+    };
+    const Loaded<Recipe> one = parseRecipe(layers(1), "one.json");
+    ASSERT_TRUE(one) << one.error;
+    EXPECT_NEAR(recipeRenderSeconds(*one), 150 * 2 * 2.01, 0.01) << "the oscillator and the filter, each over 2.01 s";
+    const Loaded<Recipe> many = parseRecipe(layers(150), "many.json");
+    ASSERT_FALSE(many);
+    EXPECT_NE(many.error.find("many.json: rendering it computes 45526.5 s of sound"), std::string::npos) << many.error;
+    // The game's own sounds are well within the bound.
+    for (const auto& entry : std::filesystem::directory_iterator(assetPath("audio"))) {
+        if (entry.path().extension() != ".json") continue;
+        const Loaded<std::string> text = readRecipeFile(entry.path().string());
         ASSERT_TRUE(text) << text.error;
-        const Loaded<Recipe> recipe = parseRecipe(*text, name);
+        const Loaded<Recipe> recipe = parseRecipe(*text, entry.path().string());
         ASSERT_TRUE(recipe) << recipe.error;
-        EXPECT_LT(recipeRenderSeconds(*recipe), kMaxRecipeRenderSeconds / 4) << name;
+        EXPECT_LT(recipeRenderSeconds(*recipe), kMaxRecipeRenderSeconds / 4) << entry.path();
     }
     // A play list far longer than its one-bar song keeps only the bar's 16 steps.
     const Loaded<Recipe> song = parseRecipe(R"({"music":{"bars":1,"instruments":{"kick":{}},

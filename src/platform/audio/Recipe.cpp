@@ -308,22 +308,32 @@ Music parseMusic(const json& j) {
     return music;
 }
 
-// Seconds of sound the synthesiser renders for a layer's voices of that gate length: each repeat and each
-// unison voice rings for its gate, lengthened by its jitter at most, and its release.
+// Seconds the longest of a layer's voices of that gate length rings: its gate, lengthened by its jitter at
+// most, and its release.
+double ringSeconds(const LayerDef& layer, float length) {
+    return static_cast<double>(length) * (1.0 + layer.repeat.lengthJitter) + layer.env.release;
+}
+
+// Seconds from the start of the sound to where a layer's last voice may end.
+double lastEnd(const LayerDef& layer) {
+    const Repeat& repeat = layer.repeat;
+    return static_cast<double>(layer.start) + static_cast<double>(repeat.every) * (repeat.count - 1) + repeat.spread +
+           ringSeconds(layer, layer.length);
+}
+
+// Seconds of sound the synthesiser computes for a layer's voices of that gate length: each repeat rings for
+// ringSeconds(), and over each of its samples runs every unison oscillator, filter and formant.
 double voiceSeconds(const LayerDef& layer, float length) {
-    return static_cast<double>(layer.repeat.count) * layer.unison *
-           (static_cast<double>(length) * (1.0 + layer.repeat.lengthJitter) + layer.env.release);
+    const auto passes = static_cast<double>(layer.unison) + static_cast<double>(layer.filters.size()) +
+                        static_cast<double>(layer.formants.size());
+    return static_cast<double>(layer.repeat.count) * passes * ringSeconds(layer, length);
 }
 
 // Refuses, before anything is rendered, a layer that ends past the longest sound (a repeat every 120 s
 // instead of 0.12 would have the synthesiser claim gigabytes first) and a recipe that renders too much.
 void checkRenderLimits(const Recipe& recipe) {
     for (size_t i = 0; i < recipe.layers.size(); ++i) {
-        const LayerDef& layer = recipe.layers[i];
-        const Repeat& repeat = layer.repeat;
-        const double end = static_cast<double>(layer.start) + static_cast<double>(repeat.every) * (repeat.count - 1) +
-                           repeat.spread + static_cast<double>(layer.length) * (1.0 + repeat.lengthJitter) +
-                           layer.env.release;
+        const double end = lastEnd(recipe.layers[i]);
         if (end > kMaxRecipeSeconds) {
             std::ostringstream message;
             message << "layer " << i << ": its last voice may end at " << end << " s, past the 120 s a sound may last";
@@ -333,8 +343,8 @@ void checkRenderLimits(const Recipe& recipe) {
     const double rendered = recipeRenderSeconds(recipe);
     if (rendered > kMaxRecipeRenderSeconds) {
         std::ostringstream message;
-        message << "its voices ring for " << rendered << " s in all, more than the " << kMaxRecipeRenderSeconds
-                << " s one recipe may render";
+        message << "rendering it computes " << rendered << " s of sound (every voice, filter and formant over each "
+                << "of its samples), more than the " << kMaxRecipeRenderSeconds << " s one recipe may take";
         throw BadRecipe(message.str());
     }
 }
@@ -420,7 +430,13 @@ double recipeRenderSeconds(const Recipe& recipe) {
             }
         }
     }
-    for (const LayerDef& layer : recipe.layers) total += voiceSeconds(layer, layer.length);
+    // The master filters run over every channel of the whole mix, which lasts at most as long as a sound may.
+    double end = recipe.music ? recipe.music->seconds() : 0.0;
+    for (const LayerDef& layer : recipe.layers) {
+        total += voiceSeconds(layer, layer.length);
+        end = std::max(end, lastEnd(layer));
+    }
+    total += static_cast<double>(recipe.filters.size()) * recipe.channels * std::min<double>(end, kMaxRecipeSeconds);
     return total;
 }
 

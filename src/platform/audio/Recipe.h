@@ -125,16 +125,17 @@ struct Recipe {
 
 // Reads a recipe's text (JSON with // comments) read from path. The error names the path and the line of bad
 // JSON, or the key and what was expected of it ("layer 2, env: 'attack' is -1, expected 0 to 120"). A layer whose
-// last repeat may end past kMaxRecipeSeconds, or a recipe that renders more than kMaxRecipeRenderSeconds, is
+// last repeat may end past kMaxRecipeSeconds, or a recipe that computes more than kMaxRecipeRenderSeconds, is
 // refused before anything is rendered.
 Loaded<Recipe> parseRecipe(const std::string& text, const std::string& path);
 
-// Seconds of sound the synthesiser renders for all the recipe's voices (every repeat, unison voice and note of
-// the song, each with its release): what rendering it costs. The busiest of the game's own sounds, an ambience of
-// rain and crowd, renders about 80, a song about 300; 3600 take a few seconds.
+// Seconds of sound the synthesiser computes to render the recipe: every repeat and note of the song rings for its
+// gate and release, and over each of its samples runs every unison oscillator, filter and formant of its layer;
+// the master filters run over the whole mix. What rendering it costs: the busiest of the game's own sounds (a
+// song) computes about 530, and 3600 take under a second.
 double recipeRenderSeconds(const Recipe& recipe);
-// parseRecipe() refuses a recipe that renders more: a typing error (a thousand repeats of a long layer) that would
-// hold up the start for minutes.
+// parseRecipe() refuses a recipe that computes more: a typing error (a thousand repeats of a long layer, a filter
+// list pasted a hundred times) that would hold up the start for minutes.
 constexpr double kMaxRecipeRenderSeconds = 3600;
 
 // Frequency in Hz of a note name in scientific pitch: "A4" = 440, "C4" = 261.6, "F#3", "Bb2"; nothing for a name
