@@ -220,11 +220,12 @@ class SdlRenderer final : public Renderer {
         *opaque = true;
         for (std::size_t i = 3; i < image.rgba.size() && *opaque; i += 4) *opaque = image.rgba[i] == 255;
         keepSource(index, image, pixels);
-        if (SDL_UpdateTexture(texture, nullptr, pixels, image.width * 4) != 0) {
-            logError(std::string("texture pixels not copied: ") + SDL_GetError());
-            return false;
-        }
-        return true;
+        const bool copied = SDL_UpdateTexture(texture, nullptr, pixels, image.width * 4) == 0;
+        if (!copied) logError(std::string("texture pixels not copied: ") + SDL_GetError());
+        // The scratch of a large picture is not kept for the next upload (a whole-screen picture's is 8 MiB at
+        // 1080 x 1920); a text's or a sprite's is.
+        if (converted_.capacity() > kKeptScratchBytes) converted_ = {};
+        return copied;
     }
 
     void readFrame() {
@@ -456,6 +457,7 @@ class SdlRenderer final : public Renderer {
     std::vector<int> opaqueInset_;   // by texture index: see opaqueInsetOf
     Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
     SDL_ScaleMode scaleMode_ = SDL_ScaleModeLinear;
+    static constexpr std::size_t kKeptScratchBytes = 256 * 1024;
     std::vector<std::uint8_t> converted_;  // scratch for converting uploads
     std::string name_;
     bool vsync_ = false;
