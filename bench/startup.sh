@@ -141,3 +141,9 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
         print(f"{label:<46} {ms:12.4f} {'-':>12} {ms / budget:7.2f}x  under {budget} ms (ratio to it)")
 EOF
 fi
+# ---- Drawn frames of replayed real matches (bench/replay-draw.sh; REPLAYS=0 skips them) ----
+# The worst 95th percentile of each thing the screen shows over every recorded match, against 4 ms.
+if [[ "${REPLAYS:-1}" != 0 && -x "$build/korvalo_replay_draw" ]]; then
+  BUILD="$build" bench/replay-draw.sh | grep '^worst 95th percentile'
+fi
+# ---- end of the replayed matches ----

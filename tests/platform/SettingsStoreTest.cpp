@@ -364,6 +364,19 @@ TEST_F(SettingsStoreTest, SaveCreatesTheFolderAndReportsARunOfFailuresOnce) {
     EXPECT_FALSE(unopened.save());
 }
 
+// No place for the file is known (defaultPath() has said why once), or a run keeps its settings to itself:
+// the values live in memory and the saves, which write nothing, say nothing either.
+TEST_F(SettingsStoreTest, AStoreOpenedOnNoFileKeepsItsValuesAndItsSavesLogNothing) {
+    SettingsStore store;
+    store.open("");
+    store.setInt("dif", 2);
+    EXPECT_FALSE(store.save()) << "no file was written";
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(store.getInt("dif"), 2);
+    EXPECT_EQ(loggedErrorCount(), 0);
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
 TEST_F(SettingsStoreTest, MalformedUtf8IsStoredAsReplacementCharacters) {
     SettingsStore store;
     store.open(path);

@@ -278,8 +278,47 @@ TEST(RecipeParser, BadRecipesNameTheFileAndTheLineOrKey) {
                             "tracks":[{"instrument":"p","play":["a"]}]}})", {"pattern 'a'", "Z9"}}}) {
         const Loaded<Recipe> recipe = parseRecipe(c.recipe, "assets/audio/bad.json");
         ASSERT_FALSE(recipe) << "accepted " << c.recipe;
-        EXPECT_EQ(recipe.error.rfind("assets/audio/bad.json: ", 0), 0u) << recipe.error;
+        EXPECT_EQ(recipe.error.rfind("assets/audio/bad.json:", 0), 0u) << recipe.error;
         for (const char* words : c.mentions) EXPECT_NE(recipe.error.find(words), std::string::npos) << recipe.error;
+    }
+}
+
+TEST(RecipeParser, AWrongOrMissingValueIsPlacedOnItsLine) {
+    const std::string recipe = "{\n"                                                  // 1
+                               "  // two layers and a song\n"                         // 2
+                               "  \"layers\": [\n"                                    // 3
+                               "    {\"wave\": \"sine\"},\n"                         // 4
+                               "    {\"wave\": \"saw\",\n"                           // 5
+                               "     \"env\": {\"decay\": 0.1,\n"                     // 6
+                               "             \"attack\": %A}}\n"                      // 7
+                               "  ],\n"                                               // 8
+                               "  \"music\": {\"instruments\": {\"p\": {}},\n"          // 9
+                               "            \"tracks\": [\n"                          // 10
+                               "              {\"instrument\": \"p\", \"play\": [\"a\"]},\n"  // 11
+                               "              {\"instrument\": \"p\"%P}],\n"          // 12
+                               "            \"patterns\": {\"a\": \"x\"}}\n"          // 13
+                               "}\n";
+    auto with = [&](const std::string& attack, const std::string& play) {
+        std::string text = recipe;
+        text.replace(text.find("%A"), 2, attack);
+        text.replace(text.find("%P"), 2, play);
+        return parseRecipe(text, "song.json");
+    };
+    const Loaded<Recipe> good = with("0.1", R"(, "play": ["a"])");
+    ASSERT_TRUE(good) << good.error;
+    const struct {
+        std::string attack, play;
+        const char* starts;
+    } cases[] = {
+        {"200", R"(, "play": ["a"])", "song.json:7: layer 1: env: 'attack' is 200"},
+        {"\"slow\"", R"(, "play": ["a"])", "song.json:7: layer 1: env: 'attack' must be a number"},
+        {"0.1", "", "song.json:12: music: track 1: track of 'p' needs a 'play' list"},
+        {"0.1", R"(, "play": ["a", "b"])", "song.json:12: music: track 1: track plays unknown pattern 'b'"},
+    };
+    for (const auto& c : cases) {
+        const Loaded<Recipe> parsed = with(c.attack, c.play);
+        ASSERT_FALSE(parsed) << c.starts;
+        EXPECT_EQ(parsed.error.rfind(c.starts, 0), 0u) << parsed.error;
     }
 }
 

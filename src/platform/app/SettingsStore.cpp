@@ -412,8 +412,9 @@ bool SettingsStore::reportSaveFailure(const std::string& reason) {
 }
 
 bool SettingsStore::save() {
-    if (path_.empty()) return reportSaveFailure("the store was never opened on a file");
+    // A store opened on no file has logged why already (its refusal is the last failure), and logs no more.
     if (!refusal_.empty()) return reportSaveFailure(refusal_);
+    if (path_.empty()) return reportSaveFailure("the store was never opened on a file");
     json entries = json::object();
     static const char* const kTypeNames[] = {"int", "float", "string"};
     for (const auto& [key, value] : values_) entries[key] = {{kTypeNames[value.index()], valueToJson(value)}};

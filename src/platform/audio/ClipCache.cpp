@@ -41,8 +41,8 @@ static_assert(sizeof(Header) == 48, "the header is written as it lies in memory"
 constexpr uint64_t kMaxValues = uint64_t{120} * AudioClip::kSampleRate * 2;
 // Clips longer than this (music, ambience) are played from a file mapped into memory.
 constexpr size_t kMappedClipBytes = 256 * 1024;
-// Pieces in which a long clip is copied and checked.
-constexpr size_t kCopyPiece = 1 << 20;
+// Pieces in which a long clip is copied and checked (a quarter of a MiB: the piece is all it holds meanwhile).
+constexpr size_t kCopyPiece = 256 * 1024;
 
 uint64_t gainSeed(float gain) {
     uint32_t bits = 0;

@@ -4,9 +4,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace korvalo {
 
@@ -14,32 +18,35 @@ namespace {
 
 using json = nlohmann::json;
 
-// Unwinds the parse from wherever a value is wrong; parseRecipe() turns it into the result's message.
+// Unwinds the parse from wherever a value is wrong; parseRecipe() turns it into the result's message, with the
+// line of the value at fault (or of the object it is missing from) when that is known.
 struct BadRecipe : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit BadRecipe(const std::string& message, const json* at = nullptr) : std::runtime_error(message), node(at) {}
+    const json* node;
 };
 
 std::string quoted(const char* key) { return std::string("'") + key + "'"; }
 
-// Runs read, putting where before the message of anything wrong inside it ("layer 2, env: ...").
+// Runs read on node, putting where before the message of anything wrong inside it ("layer 2, env: ..."); what
+// names no value of its own is placed at node.
 template <class Read>
-auto within(const std::string& where, Read read) {
+auto within(const std::string& where, const json& node, Read read) {
     try {
         return read();
     } catch (const BadRecipe& error) {
-        throw BadRecipe(where + ": " + error.what());
+        throw BadRecipe(where + ": " + error.what(), error.node ? error.node : &node);
     }
 }
 
 float number(const json& j, const char* key, float fallback, float low, float high) {
     auto it = j.find(key);
     if (it == j.end()) return fallback;
-    if (!it->is_number()) throw BadRecipe(quoted(key) + " must be a number");
+    if (!it->is_number()) throw BadRecipe(quoted(key) + " must be a number", &*it);
     const float value = it->get<float>();
     if (!std::isfinite(value) || value < low || value > high) {
         std::ostringstream message;
         message << quoted(key) << " is " << value << ", expected " << low << " to " << high;
-        throw BadRecipe(message.str());
+        throw BadRecipe(message.str(), &*it);
     }
     return value;
 }
@@ -48,35 +55,35 @@ float number(const json& j, const char* key, float fallback, float low, float hi
 int whole(const json& j, const char* key, int fallback) {
     auto it = j.find(key);
     if (it == j.end()) return fallback;
-    if (!it->is_number()) throw BadRecipe(quoted(key) + " must be a number");
+    if (!it->is_number()) throw BadRecipe(quoted(key) + " must be a number", &*it);
     const double value = it->get<double>();
-    if (!(std::fabs(value) < 1e9)) throw BadRecipe(quoted(key) + " is out of range");
+    if (!(std::fabs(value) < 1e9)) throw BadRecipe(quoted(key) + " is out of range", &*it);
     return it->get<int>();
 }
 
 std::string text(const json& j, const char* key, const std::string& fallback) {
     auto it = j.find(key);
     if (it == j.end()) return fallback;
-    if (!it->is_string()) throw BadRecipe(quoted(key) + " must be a string");
+    if (!it->is_string()) throw BadRecipe(quoted(key) + " must be a string", &*it);
     return it->get<std::string>();
 }
 
 bool flag(const json& j, const char* key, bool fallback) {
     auto it = j.find(key);
     if (it == j.end()) return fallback;
-    if (!it->is_boolean()) throw BadRecipe(quoted(key) + " must be true or false");
+    if (!it->is_boolean()) throw BadRecipe(quoted(key) + " must be true or false", &*it);
     return it->get<bool>();
 }
 
-float noteOrThrow(const std::string& note) {
+float noteOrThrow(const std::string& note, const json* at = nullptr) {
     if (auto hz = noteFrequency(note)) return *hz;
-    throw BadRecipe("bad note '" + note + "' (a letter A to G, then # or b, then an octave -1 to 9)");
+    throw BadRecipe("bad note '" + note + "' (a letter A to G, then # or b, then an octave -1 to 9)", at);
 }
 
 float frequencyValue(const json& value, const char* key) {
-    const float f = value.is_string() ? noteOrThrow(value.get<std::string>()) : value.is_number() ? value.get<float>() : -1.0f;
+    const float f = value.is_string() ? noteOrThrow(value.get<std::string>(), &value) : value.is_number() ? value.get<float>() : -1.0f;
     if (!(f > 0.0f && f <= 24000.0f))
-        throw BadRecipe(quoted(key) + " must be a frequency in Hz (0 to 24000) or a note name");
+        throw BadRecipe(quoted(key) + " must be a frequency in Hz (0 to 24000) or a note name", &value);
     return f;
 }
 
@@ -90,17 +97,18 @@ const json& objectAt(const json& j, const char* key) {
     static const json& empty = *new json(json::object());
     auto it = j.find(key);
     if (it == j.end()) return empty;
-    if (!it->is_object()) throw BadRecipe(quoted(key) + " must be an object");
+    if (!it->is_object()) throw BadRecipe(quoted(key) + " must be an object", &*it);
     return *it;
 }
 
-Wave parseWave(const std::string& name) {
+Wave parseWave(const json& layer) {
+    const std::string name = text(layer, "wave", "sine");
     static const std::map<std::string, Wave> kWaves = {{"sine", Wave::Sine},         {"square", Wave::Square},
                                                        {"saw", Wave::Saw},           {"triangle", Wave::Triangle},
                                                        {"noise", Wave::Noise},       {"pink", Wave::Pink},
                                                        {"brown", Wave::Brown}};
     if (auto it = kWaves.find(name); it != kWaves.end()) return it->second;
-    throw BadRecipe("unknown wave '" + name + "' (sine, square, saw, triangle, noise, pink, brown)");
+    throw BadRecipe("unknown wave '" + name + "' (sine, square, saw, triangle, noise, pink, brown)", &*layer.find("wave"));
 }
 
 FilterDef parseFilter(const json& j) {
@@ -110,7 +118,7 @@ FilterDef parseFilter(const json& j) {
     if (type == "lowpass") filter.type = FilterType::LowPass;
     else if (type == "highpass") filter.type = FilterType::HighPass;
     else if (type == "bandpass") filter.type = FilterType::BandPass;
-    else throw BadRecipe("unknown filter type '" + type + "' (lowpass, highpass, bandpass)");
+    else throw BadRecipe("unknown filter type '" + type + "' (lowpass, highpass, bandpass)", &*j.find("type"));
     filter.onePole = whole(j, "poles", 2) == 1;
     if (filter.onePole && filter.type == FilterType::BandPass) throw BadRecipe("a band-pass filter needs 2 poles");
     filter.cutoff = frequency(j, "cutoff", 1000.0f);
@@ -123,9 +131,9 @@ std::vector<FilterDef> parseFilters(const json& j) {
     std::vector<FilterDef> filters;
     auto it = j.find("filter");
     if (it == j.end()) return filters;
-    if (!it->is_array()) return {within("filter", [&] { return parseFilter(*it); })};
+    if (!it->is_array()) return {within("filter", *it, [&] { return parseFilter(*it); })};
     for (size_t i = 0; i < it->size(); ++i)
-        filters.push_back(within("filter " + std::to_string(i), [&] { return parseFilter((*it)[i]); }));
+        filters.push_back(within("filter " + std::to_string(i), (*it)[i], [&] { return parseFilter((*it)[i]); }));
     return filters;
 }
 
@@ -133,10 +141,10 @@ std::vector<Formant> parseFormants(const json& j, const char* key) {
     std::vector<Formant> formants;
     auto it = j.find(key);
     if (it == j.end()) return formants;
-    if (!it->is_array()) throw BadRecipe(quoted(key) + " must be a list of [freq, q, gain]");
+    if (!it->is_array()) throw BadRecipe(quoted(key) + " must be a list of [freq, q, gain]", &*it);
     for (const json& f : *it) {
         if (!f.is_array() || f.size() != 3 || !f[1].is_number() || !f[2].is_number())
-            throw BadRecipe(std::string("each entry of '") + key + "' must be [freq, q, gain]");
+            throw BadRecipe(std::string("each entry of '") + key + "' must be [freq, q, gain]", &f);
         formants.push_back({frequencyValue(f[0], key), std::clamp(f[1].get<float>(), 0.5f, 40.0f), f[2].get<float>()});
     }
     return formants;
@@ -144,12 +152,12 @@ std::vector<Formant> parseFormants(const json& j, const char* key) {
 
 Modulation parseModulation(const json& j, const char* key, float maxRate) {
     const json& m = objectAt(j, key);
-    return within(key, [&] { return Modulation{number(m, "rate", 0.0f, 0.0f, maxRate), number(m, "depth", 0.0f, 0.0f, 1.0f)}; });
+    return within(key, m, [&] { return Modulation{number(m, "rate", 0.0f, 0.0f, maxRate), number(m, "depth", 0.0f, 0.0f, 1.0f)}; });
 }
 
 Envelope parseEnvelope(const json& j) {
     const json& env = objectAt(j, "env");
-    return within("env", [&] {
+    return within("env", env, [&] {
         Envelope e;
         e.attack = number(env, "attack", 0.002f, 0.0f, kMaxRecipeSeconds);
         e.decay = number(env, "decay", 0.0f, 0.0f, kMaxRecipeSeconds);
@@ -161,7 +169,7 @@ Envelope parseEnvelope(const json& j) {
 
 Repeat parseRepeat(const json& j) {
     const json& repeat = objectAt(j, "repeat");
-    return within("repeat", [&] {
+    return within("repeat", repeat, [&] {
         Repeat r;
         r.count = static_cast<int>(number(repeat, "count", 1.0f, 1.0f, 2000.0f));
         r.every = number(repeat, "every", 0.0f, 0.0f, kMaxRecipeSeconds);
@@ -177,12 +185,12 @@ Repeat parseRepeat(const json& j) {
 LayerDef parseLayer(const json& j) {
     if (!j.is_object()) throw BadRecipe("a layer must be an object");
     LayerDef layer;
-    layer.wave = parseWave(text(j, "wave", "sine"));
+    layer.wave = parseWave(j);
     layer.noiseHeld = j.contains("freq");
     layer.freq = frequency(j, "freq", 440.0f);
     layer.freqEnd = frequency(j, "freqEnd", -1.0f);
     const std::string sweep = text(j, "sweep", "exp");
-    if (sweep != "exp" && sweep != "linear") throw BadRecipe("unknown sweep '" + sweep + "' (exp, linear)");
+    if (sweep != "exp" && sweep != "linear") throw BadRecipe("unknown sweep '" + sweep + "' (exp, linear)", &*j.find("sweep"));
     layer.expSweep = sweep == "exp";
     layer.sweepTime = number(j, "sweepTime", -1.0f, 0.0f, kMaxRecipeSeconds);
     layer.duty = number(j, "duty", 0.5f, 0.01f, 0.99f);
@@ -252,7 +260,7 @@ Track parseTrack(const json& j, const Music& music, const std::map<std::string, 
     track.instrument = text(j, "instrument", "");
     auto instrument = music.instruments.find(track.instrument);
     if (instrument == music.instruments.end())
-        throw BadRecipe("track plays unknown instrument '" + track.instrument + "'");
+        throw BadRecipe("track plays unknown instrument '" + track.instrument + "'", j.contains("instrument") ? &*j.find("instrument") : &j);
     track.gain = number(j, "gain", 1.0f, 0.0f, 16.0f);
     track.pan = number(j, "pan", instrument->second.pan, -1.0f, 1.0f);
     track.transpose = std::pow(2.0f, number(j, "transpose", 0.0f, -48.0f, 48.0f) / 12.0f);
@@ -260,7 +268,7 @@ Track parseTrack(const json& j, const Music& music, const std::map<std::string, 
     if (play == j.end() || !play->is_array() || play->empty())
         throw BadRecipe("track of '" + track.instrument + "' needs a 'play' list of pattern names");
     for (const json& entry : *play) {
-        if (!entry.is_string()) throw BadRecipe("'play' lists pattern names");
+        if (!entry.is_string()) throw BadRecipe("'play' lists pattern names", &entry);
         // "verse*4" plays the pattern four times.
         std::string patternName = entry.get<std::string>();
         int times = 1;
@@ -269,7 +277,7 @@ Track parseTrack(const json& j, const Music& music, const std::map<std::string, 
             patternName.resize(star);
         }
         auto pattern = patterns.find(patternName);
-        if (pattern == patterns.end()) throw BadRecipe("track plays unknown pattern '" + patternName + "'");
+        if (pattern == patterns.end()) throw BadRecipe("track plays unknown pattern '" + patternName + "'", &entry);
         for (int i = 0; i < times && track.steps.size() < songSteps; ++i)
             track.steps.insert(track.steps.end(), pattern->second.begin(), pattern->second.end());
     }
@@ -294,17 +302,17 @@ Music parseMusic(const json& j) {
 
     const json& instruments = objectAt(j, "instruments");
     for (auto it = instruments.begin(); it != instruments.end(); ++it)
-        music.instruments.emplace(it.key(), within("instrument '" + it.key() + "'", [&] { return parseLayer(it.value()); }));
+        music.instruments.emplace(it.key(), within("instrument '" + it.key() + "'", it.value(), [&] { return parseLayer(it.value()); }));
     const json& patternsJson = objectAt(j, "patterns");
     std::map<std::string, std::vector<Step>> patterns;
     for (auto it = patternsJson.begin(); it != patternsJson.end(); ++it) {
-        if (!it.value().is_string()) throw BadRecipe("pattern '" + it.key() + "' must be a string of steps");
-        patterns.emplace(it.key(), within("pattern '" + it.key() + "'", [&] { return parsePattern(it.value().get<std::string>()); }));
+        if (!it.value().is_string()) throw BadRecipe("pattern '" + it.key() + "' must be a string of steps", &it.value());
+        patterns.emplace(it.key(), within("pattern '" + it.key() + "'", it.value(), [&] { return parsePattern(it.value().get<std::string>()); }));
     }
     auto tracks = j.find("tracks");
     if (tracks == j.end() || !tracks->is_array()) throw BadRecipe("'music' needs a list of 'tracks'");
     for (size_t i = 0; i < tracks->size(); ++i)
-        music.tracks.push_back(within("track " + std::to_string(i), [&] { return parseTrack((*tracks)[i], music, patterns); }));
+        music.tracks.push_back(within("track " + std::to_string(i), (*tracks)[i], [&] { return parseTrack((*tracks)[i], music, patterns); }));
     return music;
 }
 
@@ -353,7 +361,7 @@ template <class T, class Read>
 std::optional<T> optionalObject(const json& j, const char* key, Read read) {
     if (!j.contains(key)) return std::nullopt;
     const json& object = objectAt(j, key);
-    return within(key, [&] { return read(object); });
+    return within(key, object, [&] { return read(object); });
 }
 
 Recipe parseTree(const json& j) {
@@ -369,11 +377,11 @@ Recipe parseTree(const json& j) {
         return Reverb{number(r, "mix", 0.2f, 0.0f, 1.0f), number(r, "size", 0.7f, 0.0f, 0.97f),
                       number(r, "damp", 0.4f, 0.0f, 0.99f)};
     });
-    if (auto music = j.find("music"); music != j.end()) recipe.music = within("music", [&] { return parseMusic(*music); });
+    if (auto music = j.find("music"); music != j.end()) recipe.music = within("music", *music, [&] { return parseMusic(*music); });
     if (auto layers = j.find("layers"); layers != j.end()) {
-        if (!layers->is_array()) throw BadRecipe("'layers' must be a list");
+        if (!layers->is_array()) throw BadRecipe("'layers' must be a list", &*layers);
         for (size_t i = 0; i < layers->size(); ++i)
-            recipe.layers.push_back(within("layer " + std::to_string(i), [&] { return parseLayer((*layers)[i]); }));
+            recipe.layers.push_back(within("layer " + std::to_string(i), (*layers)[i], [&] { return parseLayer((*layers)[i]); }));
     }
     if (!recipe.music && recipe.layers.empty()) throw BadRecipe("the recipe has neither 'layers' nor 'music'");
     const float songSeconds = recipe.music ? recipe.music->seconds() : 0.0f;
@@ -385,6 +393,114 @@ Recipe parseTree(const json& j) {
     recipe.gain = number(j, "gain", 1.0f, 0.0f, 1.0f);
     checkRenderLimits(recipe);
     return recipe;
+}
+
+// The way from the tree's root down to node: object keys and array indices; empty when node is not in the tree.
+std::optional<std::vector<std::string>> pathTo(const json& tree, const json* node) {
+    struct Visit {
+        const json* value;
+        size_t parent;  // index in the visits; the root's is its own
+        std::string segment;
+    };
+    std::vector<Visit> visits{{&tree, 0, {}}};
+    // Breadth first over an explicit list: no recursion, however deep the text nests.
+    for (size_t i = 0; i < visits.size(); ++i) {
+        const json& value = *visits[i].value;
+        if (&value == node) {
+            std::vector<std::string> path;
+            for (size_t at = i; at != 0; at = visits[at].parent) path.push_back(visits[at].segment);
+            return std::vector<std::string>(path.rbegin(), path.rend());
+        }
+        if (value.is_object()) {
+            for (auto it = value.begin(); it != value.end(); ++it) visits.push_back({&it.value(), i, it.key()});
+        } else if (value.is_array()) {
+            for (size_t k = 0; k < value.size(); ++k) visits.push_back({&value[k], i, std::to_string(k)});
+        }
+    }
+    return std::nullopt;
+}
+
+// A forward reader over a text that keeps the furthest position it has been moved to.
+struct Reading {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+    const char* at;
+    const char** furthest;
+    reference operator*() const { return *at; }
+    Reading& operator++() {
+        if (++at > *furthest) *furthest = at;
+        return *this;
+    }
+    Reading operator++(int) {
+        Reading before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const Reading& other) const { return at == other.at; }
+};
+
+// The line of the text on which the value at path starts (a member's: its key's line); 0 when not found. The
+// text is read again, only for a recipe that has something wrong with it, following the parser's events.
+int lineOf(const std::string& text, const std::vector<std::string>& path) {
+    struct Level {
+        bool array = false;
+        bool onPath = false;  // the container lies on the way to the value
+        size_t next = 0;      // an array's next index
+        bool memberOnPath = false;
+    };
+    std::vector<Level> levels;
+    const char* furthest = text.data();
+    int found = 0;
+    auto here = [&] { return 1 + static_cast<int>(std::count(text.data(), furthest, '\n')); };
+    // Whether the value that starts now (in the innermost container) lies on the path; notes its line when it
+    // is the value itself.
+    auto starts = [&]() {
+        if (levels.empty()) {  // the root, on the way to every value
+            if (path.empty() && !found) found = here();
+            return true;
+        }
+        Level& level = levels.back();
+        const size_t depth = levels.size() - 1;
+        bool on = false;
+        if (level.array) on = level.onPath && depth < path.size() && path[depth] == std::to_string(level.next++);
+        else on = level.memberOnPath;
+        if (on && depth + 1 == path.size() && level.array && !found) found = here();
+        return on;
+    };
+    Reading first{text.data(), &furthest}, last{text.data() + text.size(), &furthest};
+    try {
+        [[maybe_unused]] const json reread = json::parse(first, last, [&](int, json::parse_event_t event, json& parsed) {
+            switch (event) {
+                case json::parse_event_t::object_start:
+                case json::parse_event_t::array_start: {
+                    const bool on = starts();
+                    levels.push_back({event == json::parse_event_t::array_start, on, 0, false});
+                    break;
+                }
+                case json::parse_event_t::key: {
+                    Level& level = levels.back();
+                    const size_t depth = levels.size() - 1;
+                    level.memberOnPath = level.onPath && depth < path.size() && parsed.get<std::string>() == path[depth];
+                    if (level.memberOnPath && depth + 1 == path.size() && !found) found = here();
+                    break;
+                }
+                case json::parse_event_t::value:
+                    starts();
+                    break;
+                case json::parse_event_t::object_end:
+                case json::parse_event_t::array_end:
+                    levels.pop_back();
+                    break;
+            }
+            // Everything is kept: a container left out would send no events for what it holds.
+            return true;
+        }, true, true);
+    } catch (const json::exception&) {
+    }
+    return found;
 }
 
 }  // namespace
@@ -450,7 +566,9 @@ Loaded<Recipe> parseRecipe(const std::string& text, const std::string& path) {
     try {
         return parseTree(tree);
     } catch (const BadRecipe& error) {
-        return LoadFailure{path + ": " + error.what()};
+        const auto at = error.node ? pathTo(tree, error.node) : std::nullopt;
+        const int line = at ? lineOf(text, *at) : 0;
+        return LoadFailure{path + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + error.what()};
     } catch (const json::exception& error) {
         return LoadFailure{path + ": " + error.what()};
     }

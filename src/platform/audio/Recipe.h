@@ -124,8 +124,9 @@ struct Recipe {
 };
 
 // Reads a recipe's text (JSON with // comments) read from path. The error names the path and the line of bad
-// JSON, or the key and what was expected of it ("layer 2, env: 'attack' is -1, expected 0 to 120"). A layer whose
-// last repeat may end past kMaxRecipeSeconds, or a recipe that computes more than kMaxRecipeRenderSeconds, is
+// JSON, or the line and the key and what was expected of it ("music.json:14: layer 2, env: 'attack' is -1,
+// expected 0 to 120"). A layer whose last repeat may end past kMaxRecipeSeconds, or a recipe that computes more
+// than kMaxRecipeRenderSeconds, is
 // refused before anything is rendered.
 Loaded<Recipe> parseRecipe(const std::string& text, const std::string& path);
 

@@ -16,7 +16,7 @@ TextureId PictureTextures::get(const std::string& path, int width, int height, b
     }
     const auto key = std::make_tuple(path, width, height, halfTurned);
     if (auto found = textures_.find(key); found != textures_.end()) return found->second;
-    Image image = pictures_.get(path, width, height);
+    Image image = pictures_.take(path, width, height);
     if (halfTurned) {
         // Half a turn is the pixels in reverse order.
         std::uint8_t* p = image.rgba.data();
@@ -24,7 +24,6 @@ TextureId PictureTextures::get(const std::string& path, int width, int height, b
         for (std::size_t i = 0; i < count / 2; ++i) std::swap_ranges(p + 4 * i, p + 4 * i + 4, p + 4 * (count - 1 - i));
     }
     const TextureId texture = renderer_.upload(image);
-    pictures_.forget(path, width, height);
     textures_.emplace(
         key, texture);  // an id that failed stays empty: drawing it draws nothing, and it is not retried
     return texture;

@@ -284,6 +284,18 @@ void PictureCache::clear() {
     workDone_.notify_all();
 }
 
+Image PictureCache::take(const std::string& path, int width, int height) {
+    std::shared_ptr<Slot> slot;
+    {
+        std::lock_guard lock(mutex_);
+        slot = slotLocked(path, width, height);
+    }
+    fill(*slot, path, width, height);
+    std::lock_guard lock(mutex_);
+    slots_.erase(Key{path, width, height});
+    return std::move(slot->image);
+}
+
 void PictureCache::forget(const std::string& path, int width, int height) {
     std::lock_guard lock(mutex_);
     slots_.erase(Key{path, width, height});

@@ -69,6 +69,9 @@ class PictureCache {
     void clear();
     // Drops one picture, once its pixels are kept elsewhere (a texture); references to it become invalid.
     void forget(const std::string& path, int width, int height);
+    // The picture as get() gives it, moved out of the cache, which forgets it: for pixels that go on into a
+    // texture, without a copy of the whole picture on the way.
+    Image take(const std::string& path, int width, int height);
     // Pictures held (finished or being rasterised).
     std::size_t size() const;
     // Pictures rasterised (or given a placeholder) since the cache was made, on any thread; pictures read back
