@@ -7,6 +7,8 @@
 # work on a busy machine does not stretch (bench/tools/ReplayDraw.cpp). The runs share one picture and sound
 # cache, warmed by a first run, so that the figures are those of a player's second start.
 # Usage: bench/replay-draw.sh [REPLAY.script...]   NO_PITCH_CACHE=1 draws the frozen pitch anew every frame.
+# bench/replays/ are recorded like tests/replays/ (tools/record-replays.sh, their headers kept): after a change of
+# play, record them again there and move them back, or a match may stall at a panel the bot no longer reaches.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD:-build}"
