@@ -71,10 +71,10 @@ struct TextureSize {
 // it all again: the frozen pitch under a dialogue. Held by whoever draws the layer; see Renderer::beginLayer.
 class FrameLayer {
   public:
-    // Forgets the kept pixels (the next frame draws in full).
+    // Forgets the kept pixels and gives their memory back (the next frame draws in full).
     void reset() {
         commands_.clear();
-        pixels_.clear();
+        if (!pixels_.empty()) std::vector<std::uint8_t>().swap(pixels_);
         kept_ = false;
     }
     bool kept() const { return kept_; }
