@@ -81,7 +81,7 @@ peaks_kib() {
   /usr/bin/time -f %M -o "$work/rss" "$@" 2>"$work/err" >/dev/null
   local at
   at=$(grep -o "scene $scene: first frame presented [0-9]* ms after start (peak memory [0-9.]*" "$work/err" |
-    head -1 | awk '{printf "%d", $NF * 1024}')
+    head -1 | awk '{printf "%d", $NF * 1024}' || true)
   echo "${at:-0} $(tail -1 "$work/rss")"
 }
 mib() { awk '{printf "%.1f", $1 / 1024}'; }
