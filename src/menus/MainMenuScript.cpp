@@ -28,6 +28,17 @@ void MainMenuScript::onStart() {
     // Read before the defaults exist: on a first launch "openLevels" still reads 0 and the lock shows.
     show(mpLock, settings::get(settings::openLevels) != progress::kLevelCount);
     startAnim = object().getComponent<Animation>();
+    // The labels and panels the scene wires: one that is missing stays blank or hidden, and says so once here.
+    for (const auto& [label, name] :
+         {std::pair{&startSP_ButtonText, "startSP_ButtonText"}, {&startMP_ButtonText, "startMP_ButtonText"},
+          {&about_back, "about_back"}, {&op_back, "op_back"}, {&aboutGame, "aboutGame"}, {&myName, "myName"},
+          {&thanks, "thanks"}, {&devDesign, "devDesign"}, {&optionToggleText, "optionToggleText"},
+          {&technicalInfo, "technicalInfo"}, {&yes, "yes"}, {&no, "no"}, {&dialogueText, "dialogueText"},
+          {&linkMessage, "linkMessage"}})
+        wired(*label, name);
+    for (const auto& [panel, name] : {std::pair{&OptionsMenu, "OptionsMenu"}, {&AboutMenu, "AboutMenu"},
+                                      {&Dialogue, "Dialogue"}, {&mpLock, "mpLock"}})
+        wired(*panel, name);
     settings::createMainMenuDefaults();
     // A match may have left the game frozen.
     engine().time().timeScale = 1;

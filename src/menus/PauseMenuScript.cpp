@@ -54,6 +54,17 @@ void pauseSource(const Ref<AudioSource>& source) {
 void PauseMenuScript::onStart() {
     Scene& scene = *object().scene();
     sceneIndex = scene.buildIndex();
+    // The labels and panels every match scene wires: one that is missing stays blank or hidden, and says so
+    // once here.
+    for (const auto& [label, name] :
+         {std::pair{&continuegame, "continuegame"}, {&backtomainmenu, "backtomainmenu"},
+          {&exitButtonText, "exitButtonText"}, {&optionsback, "optionsback"}, {&helloBack, "helloBack"},
+          {&helloConfirmButtonText, "helloConfirmButtonText"}, {&yes, "yes"}, {&no, "no"},
+          {&dialogueText, "dialogueText"}})
+        wired(*label, name);
+    for (const auto& [panel, name] : {std::pair{&PauseMenu, "PauseMenu"}, {&OptionsMenu, "OptionsMenu"},
+                                      {&Dialogue, "Dialogue"}, {&clickToContinueButton, "clickToContinueButton"}})
+        wired(*panel, name);
 
     soundsources.clear();
     for (AudioSource* source : scene.findObjectsOfType<AudioSource>()) soundsources.emplace_back(source);

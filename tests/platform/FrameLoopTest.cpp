@@ -147,6 +147,17 @@ TEST(FrameLoop, ComponentsKeepTheirBuildOrderWhenTheyStartLateOrAreSwitchedOffAn
     e.frames(1);
     EXPECT_EQ(framesRun(), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "a:start"), 0);
+    // Moved under a hidden object it stops running; moved back out, it runs again in its place.
+    SceneObject& hidden = e.scene().create("hidden");
+    hidden.setActive(false);
+    b->setParent(&hidden);
+    g_events.clear();
+    e.frames(2);
+    EXPECT_EQ(framesRun(), (std::vector<std::string>{"a", "c", "a", "c"}));
+    b->setParent(nullptr);
+    g_events.clear();
+    e.frames(1);
+    EXPECT_EQ(framesRun(), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 class Waiter : public Component {

@@ -102,6 +102,7 @@ private:
     bool enableSent_ = false;
     unsigned idleHooks_ = 0;
     std::uint64_t order_ = 0;  // place in its scene's creation order
+    unsigned listed_ = 0;      // the hooks (kIdle... bits) on whose list of its scene it is
     mutable std::vector<std::string> unwiredReported_;  // fields already said to be missing; a copy starts afresh
 };
 

@@ -89,10 +89,33 @@ void Scene::track(Component& component) {
     components_.push_back(&component);
 }
 
-void Scene::addToHookLists(Component& component) {
+void Scene::relist(Component& component) {
+    if (!component.started_ || !component.life_->alive) return;
     const auto before = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
-    for (auto& list : hookLists_)
-        list.insert(std::upper_bound(list.begin(), list.end(), &component, before), &component);
+    for (std::size_t h = 0; h < hookLists_.size(); ++h) {
+        const unsigned bit = 1u << h;
+        if ((component.listed_ & bit) || (component.idleHooks_ & bit)) continue;
+        std::vector<Component*>& list = hookLists_[h];
+        const auto at = std::upper_bound(list.begin(), list.end(), &component, before);
+        // A pass that is past this place does not come back to it; one that has not reached it runs it.
+        if (passing_[h] && static_cast<std::size_t>(at - list.begin()) <= cursor_[h]) ++cursor_[h];
+        list.insert(at, &component);
+        component.listed_ |= bit;
+    }
+}
+
+void Scene::relistSubtree(SceneObject& object) {
+    forSubtree(object, false, [&](SceneObject& o) {
+        for (auto& c : o.components()) relist(*c);
+    });
+}
+
+void Scene::unlistStale(unsigned idleHook) {
+    std::erase_if(hookLists_[hookIndex(idleHook)], [idleHook](Component* c) {
+        const bool stale = (c->idleHooks_ & idleHook) != 0 || !c->isActiveAndEnabled();
+        if (stale) c->listed_ &= ~idleHook;
+        return stale;
+    });
 }
 
 void Scene::componentAdded(Component& component) {
@@ -115,6 +138,7 @@ void Scene::createComponent(Component& c) {
 
 void Scene::enableComponent(Component& c) {
     startsPending_ = true;
+    relist(c);
     if (building_ && std::find(deferredCreates_.begin(), deferredCreates_.end(), &c) != deferredCreates_.end())
         return;
     if (c.enabled_ && !c.enableSent_ && c.life_->alive && c.object().activeInHierarchy()) {
@@ -265,7 +289,7 @@ void Scene::runPendingStarts() {
         if (c->started_ || !c->created_ || !c->isActiveAndEnabled()) continue;
         if (std::find(deferredCreates_.begin(), deferredCreates_.end(), c) != deferredCreates_.end()) continue;
         c->started_ = true;
-        addToHookLists(*c);
+        relist(*c);
         c->onStart();
     }
 }

@@ -54,24 +54,17 @@ public:
     // look-up every frame (key bindings, the bot) costs a walk over those only.
     template <class T>
     std::vector<T*> findObjectsOfType() const {
-        const std::size_t slot = typeSlot<T>();
-        if (slot >= typeLists_.size()) typeLists_.resize(slot + 1);
-        TypeList& list = typeLists_[slot];
-        if (list.version != componentsVersion_) {
-            list.components.clear();
-            for (Component* c : components_)
-                if (dynamic_cast<T*>(c)) list.components.push_back(c);
-            list.version = componentsVersion_;
-        }
         std::vector<T*> out;
-        for (Component* c : list.components)
+        for (Component* c : typeList<T>())
             if (c->life()->alive && c->object().activeInHierarchy()) out.push_back(dynamic_cast<T*>(c));
         return out;
     }
+    // The first of them, or null (no list is made: game code asks for one every frame).
     template <class T>
     T* findObjectOfType() const {
-        auto all = findObjectsOfType<T>();
-        return all.empty() ? nullptr : all.front();
+        for (Component* c : typeList<T>())
+            if (c->life()->alive && c->object().activeInHierarchy()) return dynamic_cast<T*>(c);
+        return nullptr;
     }
 
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
@@ -97,25 +90,28 @@ public:
     // Calls `hook` on every started, enabled component of an active object, in order.
     void forEachRunning(const std::function<void(Component&)>& hook);
     // The same for one per-step, per-frame or overlay hook (Component::kIdleFrame...), over that hook's own list:
-    // the started components of the scene, in creation order, less those that have shown they leave the hook
-    // idle. A pass costs the components that do the work, not the labels and images of panels never shown. The
-    // lists change only outside the passes: a component joins them when it starts, and leaves them when it is
-    // found idle (after the pass) or destroyed (at the frame's end).
+    // the components of the scene that run now and use the hook, in creation order. A pass costs the components
+    // that do the work, not the labels and images of the panels hidden or never shown. A component joins the
+    // lists when it starts and again whenever it may run once more (enabled, its object shown or moved), in its
+    // place in the order, also during a pass (it then runs in it if its turn has not passed, as it would
+    // in a walk over every component); it leaves them after a pass in which it was found idle or not running.
     template <class Hook>
     void forEachRunning(unsigned idleHook, Hook&& hook) {
-        std::vector<Component*>& list = hookLists_[hookIndex(idleHook)];
-        ++passDepth_;
-        bool idled = false;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            Component* c = list[i];
+        const std::size_t h = hookIndex(idleHook);
+        std::vector<Component*>& list = hookLists_[h];
+        bool stale = false;
+        passing_[h] = true;
+        for (cursor_[h] = 0; cursor_[h] < list.size(); ++cursor_[h]) {
+            Component* c = list[cursor_[h]];
             if ((c->idleHooks() & idleHook) == 0 && c->isActiveAndEnabled()) {
                 hook(*c);
-                idled |= (c->idleHooks() & idleHook) != 0;
+                stale |= (c->idleHooks() & idleHook) != 0;
+            } else {
+                stale = true;
             }
         }
-        --passDepth_;
-        if (idled && passDepth_ == 0)
-            std::erase_if(list, [idleHook](const Component* c) { return (c->idleHooks() & idleHook) != 0; });
+        passing_[h] = false;
+        if (stale) unlistStale(idleHook);
     }
     void fixedStepSystems(double dt);
     void removeDestroyed();
@@ -135,8 +131,12 @@ private:
     void markDestroyed(SceneObject& object);
     // A component joins the scene, at the end of the creation order.
     void track(Component& component);
-    // A component that starts joins the hook lists in its place in the creation order.
-    void addToHookLists(Component& component);
+    // A started component that may run joins the hook lists it is not on (and does not leave idle), in its place
+    // in the creation order.
+    void relist(Component& component);
+    void relistSubtree(SceneObject& object);
+    // Takes off a hook's list the components found idle or not running.
+    void unlistStale(unsigned idleHook);
     static constexpr std::size_t hookIndex(unsigned idleHook) {
         return idleHook == Component::kIdlePhysicsStep ? 0 : idleHook == Component::kIdleFrame ? 1 : 2;
     }
@@ -148,10 +148,11 @@ private:
     std::vector<Component*> components_;  // creation order
     std::uint64_t componentsVersion_ = 1;  // moves on whenever components_ changes
     std::uint64_t lastOrder_ = 0;          // the creation order given to the last component tracked
-    // Per hook (physics step, frame, overlay): the started components less those known to leave that hook idle,
-    // in creation order.
+    // Per hook (physics step, frame, overlay): every started component that runs and does not leave the hook
+    // idle, in creation order (and some that stopped running since the last pass).
     std::array<std::vector<Component*>, 3> hookLists_;
-    int passDepth_ = 0;  // hook passes running now
+    std::array<bool, 3> passing_{};          // a pass over the list is running
+    std::array<std::size_t, 3> cursor_{};    // where that pass is
     bool startsPending_ = true;            // a component may be due to start
     struct TypeList {
         std::uint64_t version = 0;
@@ -164,6 +165,20 @@ private:
     static std::size_t typeSlot() {
         static const std::size_t slot = nextTypeSlot();
         return slot;
+    }
+    // The components of type T in creation order, live or not, made again after components come or go.
+    template <class T>
+    const std::vector<Component*>& typeList() const {
+        const std::size_t slot = typeSlot<T>();
+        if (slot >= typeLists_.size()) typeLists_.resize(slot + 1);
+        TypeList& list = typeLists_[slot];
+        if (list.version != componentsVersion_) {
+            list.components.clear();
+            for (Component* c : components_)
+                if (dynamic_cast<T*>(c)) list.components.push_back(c);
+            list.version = componentsVersion_;
+        }
+        return list.components;
     }
     std::vector<Component*> deferredCreates_;
     std::vector<SceneObject*> pendingDestroy_;

@@ -90,6 +90,8 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPosition) {
         transform_.setPosition(worldPos);
         transform_.setEulerAngles(worldEuler);
     }
+    // Under a shown parent its components may run again, though nothing enabled them.
+    if (scene_) scene_->relistSubtree(*this);
 }
 
 SceneObject* SceneObject::find(const std::string& path) const {

@@ -91,6 +91,7 @@ TextureId Renderer::upload(const Image& image) {
     TextureSlot& slot = slots_[index];
     slot.live = true;
     slot.size = {image.width, image.height};
+    slot.contents = ++uploads_;
     ++liveTextures_;
     return {index, slot.generation};
 }
@@ -99,6 +100,7 @@ bool Renderer::update(TextureId texture, const Image& image) {
     if (!slotOf(texture) || !wellFormed(image)) return false;
     TextureSlot& slot = slots_[texture.index];
     const bool sizeChanged = slot.size.width != image.width || slot.size.height != image.height;
+    slot.contents = ++uploads_;
     if (!updateTexture(texture.index, image, sizeChanged)) return false;
     slot.size = {image.width, image.height};
     return true;
@@ -133,7 +135,7 @@ void Renderer::drawTexture(const TextureDraw& draw) {
     const TextureRect source = clippedSource(draw.source, slot->size);
     if (source.w <= 0 || source.h <= 0) return;
     ++drawCount_;
-    drawQuad(draw.texture.index, draw, source);
+    emitQuad(draw.texture.index, draw, source);
 }
 
 void Renderer::drawTiled(const TiledDraw& draw) {
@@ -208,7 +210,7 @@ void Renderer::drawTiled(const TiledDraw& draw) {
 void Renderer::fillRect(const PixelRect& rect, Color color) {
     if (!(rect.w > 0) || !(rect.h > 0) || !(color.a > 0)) return;
     ++drawCount_;
-    drawRect(rect, color);
+    emitRect(rect, color);
 }
 
 void Renderer::setClip(const PixelRect* rect) {
@@ -219,10 +221,110 @@ void Renderer::setClip(const PixelRect* rect) {
         float bottom = std::min(clip.y + clip.h, rect->y + rect->h);
         clip = {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
     }
-    applyClip(clip);
+    emitClip(clip);
 }
 
 Image Renderer::captureFrame() const { return lastFrame_; }
+
+bool FrameLayer::Command::operator==(const Command& o) const {
+    if (kind != o.kind) return false;
+    switch (kind) {
+        case Kind::Quad:
+            return index == o.index && contents == o.contents && draw.texture == o.draw.texture &&
+                   draw.centre == o.draw.centre && draw.size == o.draw.size && draw.angle == o.draw.angle &&
+                   draw.tint == o.draw.tint && draw.flipX == o.draw.flipX && draw.blend == o.draw.blend &&
+                   source == o.source;
+        case Kind::Rect:
+            return rect == o.rect && color == o.color;
+        case Kind::Clip:
+            return rect == o.rect;
+    }
+    return false;
+}
+
+void Renderer::emitQuad(std::uint32_t index, const TextureDraw& draw, const TextureRect& source) {
+    if (!noting_) {
+        drawQuad(index, draw, source);
+        return;
+    }
+    FrameLayer::Command& c = noting_->emplace_back();
+    c.kind = FrameLayer::Kind::Quad;
+    c.index = index;
+    c.contents = slots_[index].contents;
+    c.draw = draw;
+    c.draw.source.reset();
+    c.source = source;
+}
+
+void Renderer::emitRect(const PixelRect& rect, Color color) {
+    if (!noting_) {
+        drawRect(rect, color);
+        return;
+    }
+    FrameLayer::Command& c = noting_->emplace_back();
+    c.kind = FrameLayer::Kind::Rect;
+    c.rect = rect;
+    c.color = color;
+}
+
+void Renderer::emitClip(const PixelRect& rect) {
+    if (!noting_) {
+        applyClip(rect);
+        return;
+    }
+    FrameLayer::Command& c = noting_->emplace_back();
+    c.kind = FrameLayer::Kind::Clip;
+    c.rect = rect;
+}
+
+void Renderer::replay(const std::vector<FrameLayer::Command>& commands, bool clipsOnly) {
+    // The first command is the frame's start, no draw.
+    for (std::size_t i = 1; i < commands.size(); ++i) {
+        const FrameLayer::Command& c = commands[i];
+        switch (c.kind) {
+            case FrameLayer::Kind::Quad:
+                if (!clipsOnly) drawQuad(c.index, c.draw, c.source);
+                break;
+            case FrameLayer::Kind::Rect:
+                if (!clipsOnly) drawRect(c.rect, c.color);
+                break;
+            case FrameLayer::Kind::Clip:
+                applyClip(c.rect);
+                break;
+        }
+    }
+}
+
+void Renderer::beginLayer() {
+    noted_.clear();
+    // The frame's start belongs to the layer: its clear colour and size, as a rectangle that is never drawn.
+    FrameLayer::Command& start = noted_.emplace_back();
+    start.kind = FrameLayer::Kind::Rect;
+    start.rect = {static_cast<float>(pixelWidth_), static_cast<float>(pixelHeight_),
+                  static_cast<float>(sizeGeneration_), 0};
+    start.color = clear_;
+    noting_ = &noted_;
+}
+
+bool Renderer::endLayer(FrameLayer& layer) {
+    if (noting_ != &noted_) return false;
+    noting_ = nullptr;
+    const bool same = noted_ == layer.commands_;
+    if (same && layer.kept_ && restorePixels(layer.pixels_)) {
+        // The clips as drawing the layer would have left them.
+        replay(noted_, true);
+        return true;
+    }
+    replay(noted_, false);
+    if (same) {
+        // The second frame running that drew the same: the next one takes these pixels.
+        layer.kept_ = savePixels(layer.pixels_);
+    } else {
+        layer.kept_ = false;
+        layer.commands_.swap(noted_);
+    }
+    return false;
+}
 
 void Renderer::setOutputSize(int width, int height) {
     if (width == pixelWidth_ && height == pixelHeight_) return;

@@ -65,6 +65,38 @@ struct TextureSize {
     int width = 0, height = 0;
 };
 
+// The start of a frame kept as pixels: what the frame drew from its beginFrame() to the layer's end, and the
+// pixels it left. A frame that draws exactly the same there (the same textures with the same pixels, the same
+// quads, rectangles and clips, the same clear colour and window size) gets the pixels back instead of drawing
+// it all again: the frozen pitch under a dialogue. Held by whoever draws the layer; see Renderer::beginLayer.
+class FrameLayer {
+  public:
+    // Forgets the kept pixels and gives their memory back (the next frame draws in full).
+    void reset() {
+        commands_.clear();
+        if (!pixels_.empty()) std::vector<std::uint8_t>().swap(pixels_);
+        kept_ = false;
+    }
+    bool kept() const { return kept_; }
+
+  private:
+    friend class Renderer;
+    enum class Kind : std::uint8_t { Quad, Rect, Clip };
+    struct Command {
+        Kind kind;
+        std::uint32_t index = 0;     // Quad: the texture slot
+        std::uint64_t contents = 0;  // Quad: the texture's uploads and updates so far
+        TextureDraw draw;            // Quad
+        TextureRect source;          // Quad: clipped to the texture
+        PixelRect rect;              // Rect, Clip
+        Color color;                 // Rect
+        bool operator==(const Command& other) const;
+    };
+    std::vector<Command> commands_;     // what the layer drew the last time
+    std::vector<std::uint8_t> pixels_;  // the frame's pixels after it, once it has drawn the same twice
+    bool kept_ = false;
+};
+
 class Renderer {
   public:
     virtual ~Renderer() = default;
@@ -98,6 +130,13 @@ class Renderer {
     void setClip(const PixelRect* rect);
     // Shows the frame; when keepLastFrame is on, copies it first for captureFrame().
     virtual void present() = 0;
+
+    // From just after beginFrame(): draws are only noted from here to endLayer(), which then either puts back
+    // the pixels the layer kept from a frame that drew exactly the same (true), or draws what was noted. A
+    // layer that drew the same in two frames running keeps that frame's pixels (a back end that cannot read its
+    // pixels back always draws). Costs a whole-frame copy when it keeps or puts back, nothing else.
+    void beginLayer();
+    bool endLayer(FrameLayer& layer);
 
     // Copying a frame costs a few milliseconds at 1080 x 1920, so it is done only while this is on
     // (screenshots, tests). Off by default.
@@ -154,6 +193,12 @@ class Renderer {
     virtual void drawRect(const PixelRect& rect, Color color) = 0;
     // Drawing from now on stays inside this rectangle (already within the view).
     virtual void applyClip(const PixelRect& rect) = 0;
+    // Copies the whole frame drawn so far out or back in, for layers; false (the default) when the back end
+    // cannot, or the size does not match.
+    virtual bool savePixels(std::vector<std::uint8_t>& /*pixels*/) { return false; }
+    virtual bool restorePixels(const std::vector<std::uint8_t>& /*pixels*/) { return false; }
+    // The clear colour of the frame begun last (layers compare it).
+    void noteClear(Color clear) { clear_ = clear; }
 
     bool keepLastFrame_ = false;
     Image lastFrame_;
@@ -163,7 +208,12 @@ class Renderer {
         std::uint32_t generation = 0;
         bool live = false;
         TextureSize size;
+        std::uint64_t contents = 0;  // the upload or update that gave it its pixels
     };
+    void emitQuad(std::uint32_t index, const TextureDraw& draw, const TextureRect& source);
+    void emitRect(const PixelRect& rect, Color color);
+    void emitClip(const PixelRect& rect);
+    void replay(const std::vector<FrameLayer::Command>& commands, bool clipsOnly);
     // The slot of a live texture, or null.
     const TextureSlot* slotOf(TextureId texture) const;
 
@@ -175,6 +225,11 @@ class Renderer {
     PixelRect viewport_;
     int sizeGeneration_ = 0;
     int drawCount_ = 0;
+    std::uint64_t uploads_ = 0;
+    // While a layer notes its draws: what it drew, with the clear colour and window size first.
+    std::vector<FrameLayer::Command>* noting_ = nullptr;
+    std::vector<FrameLayer::Command> noted_;
+    Color clear_;
 };
 
 }  // namespace korvalo

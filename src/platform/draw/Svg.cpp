@@ -192,6 +192,8 @@ Image placeholderImage(int width, int height) {
 
 struct PictureCache::Slot {
     std::once_flag filled;
+    std::atomic<bool> started{false};  // a thread is filling it or has filled it
+    std::atomic<bool> done{false};
     Image image;
 };
 
@@ -221,6 +223,11 @@ std::shared_ptr<PictureCache::Slot> PictureCache::slotLocked(const std::string& 
 
 void PictureCache::fill(Slot& slot, const std::string& path, int width, int height) {
     std::call_once(slot.filled, [&] {
+        slot.started = true;
+        struct MarkDone {
+            std::atomic<bool>& done;
+            ~MarkDone() { done = true; }
+        } markDone{slot.done};
         const std::uint64_t key = RasterCache::keyOf(path, width, height);
         Loaded<Image> kept = disk_.load(path, width, height, key);
         if (kept) {
@@ -247,14 +254,20 @@ void PictureCache::fill(Slot& slot, const std::string& path, int width, int heig
     });
 }
 
-const Image& PictureCache::get(const std::string& path, int width, int height) {
-    std::shared_ptr<Slot> slot;
-    {
-        std::lock_guard lock(mutex_);
-        slot = slotLocked(path, width, height);
+std::shared_ptr<PictureCache::Slot> PictureCache::filledSlot(const std::string& path, int width, int height) {
+    std::unique_lock lock(mutex_);
+    std::shared_ptr<Slot> slot = slotLocked(path, width, height);
+    // A picture that a worker is making right now: the queued ones are made here meanwhile, rather than this
+    // thread waiting idle for it (on a busy machine a worker may not run again for milliseconds).
+    while (slot->started && !slot->done && !stopping_ && runOneQueued(lock)) {
     }
+    lock.unlock();
     fill(*slot, path, width, height);
-    return slot->image;
+    return slot;
+}
+
+const Image& PictureCache::get(const std::string& path, int width, int height) {
+    return filledSlot(path, width, height)->image;
 }
 
 void PictureCache::prefetch(std::vector<Request> requests) {
@@ -285,12 +298,7 @@ void PictureCache::clear() {
 }
 
 Image PictureCache::take(const std::string& path, int width, int height) {
-    std::shared_ptr<Slot> slot;
-    {
-        std::lock_guard lock(mutex_);
-        slot = slotLocked(path, width, height);
-    }
-    fill(*slot, path, width, height);
+    std::shared_ptr<Slot> slot = filledSlot(path, width, height);
     std::lock_guard lock(mutex_);
     slots_.erase(Key{path, width, height});
     return std::move(slot->image);
@@ -311,26 +319,32 @@ void PictureCache::workerLoop() {
     for (;;) {
         workAvailable_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
-        Request request = std::move(queue_.front());
-        queue_.pop_front();
-        // Holding the slot keeps it alive until it is filled, even if clear() drops it meanwhile.
-        std::shared_ptr<Slot> slot = slotLocked(request.path, request.width, request.height);
-        ++active_;
-        lock.unlock();
-        fill(*slot, request.path, request.width, request.height);
-        lock.lock();
-        --active_;
-        if (queue_.empty() && active_ == 0) {
-            workDone_.notify_all();
-            // A batch that drew pictures leaves the SVG library's scratch memory free on these threads.
-            if (const int drawn = rasterised_.load(); drawn != rasterisedAtLastRelease_) {
-                rasterisedAtLastRelease_ = drawn;
-                lock.unlock();
-                releaseFreeMemory();
-                lock.lock();
-            }
+        runOneQueued(lock);
+    }
+}
+
+bool PictureCache::runOneQueued(std::unique_lock<std::mutex>& lock) {
+    if (queue_.empty()) return false;
+    Request request = std::move(queue_.front());
+    queue_.pop_front();
+    // Holding the slot keeps it alive until it is filled, even if clear() drops it meanwhile.
+    std::shared_ptr<Slot> slot = slotLocked(request.path, request.width, request.height);
+    ++active_;
+    lock.unlock();
+    fill(*slot, request.path, request.width, request.height);
+    lock.lock();
+    --active_;
+    if (queue_.empty() && active_ == 0) {
+        workDone_.notify_all();
+        // A batch that drew pictures leaves the SVG library's scratch memory free on these threads.
+        if (const int drawn = rasterised_.load(); drawn != rasterisedAtLastRelease_) {
+            rasterisedAtLastRelease_ = drawn;
+            lock.unlock();
+            releaseFreeMemory();
+            lock.lock();
         }
     }
+    return true;
 }
 
 }  // namespace korvalo

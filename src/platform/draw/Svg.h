@@ -85,6 +85,10 @@ class PictureCache {
     // The slot for that key, made when new; mutex_ must be held.
     std::shared_ptr<Slot> slotLocked(const std::string& path, int width, int height);
     void fill(Slot& slot, const std::string& path, int width, int height);
+    // The slot for that key, filled (here, or by the worker filling it, meanwhile making queued ones here).
+    std::shared_ptr<Slot> filledSlot(const std::string& path, int width, int height);
+    // Makes the first queued picture; mutex_ is held on entry and on return. False when nothing is queued.
+    bool runOneQueued(std::unique_lock<std::mutex>& lock);
     void workerLoop();
 
     mutable std::mutex mutex_;

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/draw/SceneCamera.h"
@@ -36,6 +37,7 @@ float angleBetween(float a, float b) {
 }
 
 SceneDrawer* g_overlayDrawer = nullptr;
+bool g_frozenPitchKept = true;
 
 }  // namespace
 
@@ -59,7 +61,11 @@ SceneDrawer::~SceneDrawer() {
     clear();
 }
 
+void setFrozenPitchKept(bool kept) { g_frozenPitchKept = kept; }
+bool frozenPitchKept() { return g_frozenPitchKept; }
+
 void SceneDrawer::clear() {
+    pitch_.reset();
     pictureTextures_.clear();
     pictures_.clear();
     for (auto& [owner, slot] : texts_) renderer_.free(slot.texture);
@@ -103,10 +109,16 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
         if (a.rank != b.rank) return a.rank < b.rank;
         return a.sequence < b.sequence;
     });
+    // Under a frozen match the world usually draws the same frame after frame: the layer then puts its pixels
+    // back instead (a dialogue's frame costs its UI only).
+    const bool layered = g_frozenPitchKept && !prefetching_ && engine().time().timeScale == 0;
+    if (layered) renderer_.beginLayer();
+    else pitch_.reset();
     for (const WorldItem& item : world_) item.kind->draw(*this, *item.component, item.pose);
     if (sceneCamera)
         if (const Color flash = sceneCamera->flashColor(); flash.a > 0) renderer_.fillRect(renderer_.viewport(), flash);
     if (physicsOverlay() && !prefetching_) drawPhysicsOverlay(*this, scene);
+    pitchRestored_ = layered && renderer_.endLayer(pitch_);
 
     std::sort(ui_.begin(), ui_.end(), [](const UiItem& a, const UiItem& b) {
         if (a.order != b.order) return a.order < b.order;

@@ -67,6 +67,8 @@ class SceneDrawer final : public DrawContext {
     // Textures held for text (labels, fields, overlay); pictures are counted by the picture textures.
     std::size_t textTextureCount() const;
     std::size_t pictureTextureCount() const { return pictureTextures_.size(); }
+    // Whether the last frame put back the frozen pitch's pixels instead of drawing the world.
+    bool pitchKept() const { return pitchRestored_; }
 
   private:
     // A picture's texture for one component at one pixel size.
@@ -145,7 +147,15 @@ class SceneDrawer final : public DrawContext {
     std::unordered_map<const void*, TextSlot> texts_;
     std::vector<TextSlot> overlay_;  // in the order drawn
     std::size_t overlayUsed_ = 0;    // overlay labels drawn since the last draw()
+    FrameLayer pitch_;               // the world's picture while the game's time stands still
+    bool pitchRestored_ = false;
 };
+
+// While the game's time stands still (a dialogue or the pause menu over the match), the world under the UI is
+// drawn once and its pixels reused for as long as it would draw exactly the same (on by default; benchmarks
+// and tests compare with it off).
+void setFrozenPitchKept(bool kept);
+bool frozenPitchKept();
 
 // The drawer that components' overlay hooks draw with: the window's, set by the application; null (the
 // default) in headless runs, where overlay text is not drawn.

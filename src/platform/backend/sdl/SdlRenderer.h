@@ -76,6 +76,7 @@ class SdlRenderer final : public Renderer {
     }
 
     void beginFrame(Color clear) override {
+        noteClear(clear);
         refreshOutputSize();
         resetDrawCount();
         pruneTurned();
@@ -195,6 +196,19 @@ class SdlRenderer final : public Renderer {
         }
     }
 
+    // The software renderer's surface, copied whole (a frozen pitch: 8 MiB at 1080 x 1920, a fraction of a
+    // millisecond against the milliseconds of drawing it).
+    bool savePixels(std::vector<std::uint8_t>& pixels) override {
+        return copySurface([&](std::uint8_t* row, std::size_t bytes, std::size_t at) {
+            std::memcpy(pixels.data() + at, row, bytes);
+        }, &pixels);
+    }
+    bool restorePixels(const std::vector<std::uint8_t>& pixels) override {
+        return copySurface([&](std::uint8_t* row, std::size_t bytes, std::size_t at) {
+            std::memcpy(row, pixels.data() + at, bytes);
+        }, nullptr, pixels.size());
+    }
+
     void drawRect(const PixelRect& rect, Color color) override {
         const std::uint8_t alpha = channel(color.a);
         if (alpha > 0 && alpha < 255 && blendIntoTarget(rect, color, alpha)) return;
@@ -300,6 +314,25 @@ class SdlRenderer final : public Renderer {
         piece(0, h - m, w, m);
         piece(0, m, m, h - 2 * m);
         piece(w - m, m, m, h - 2 * m);
+        return true;
+    }
+
+    // Calls copy(row, bytes, offset) for each row of the software target, what SDL has queued drawn first.
+    // resize: sized to the frame first (saving); otherwise `expected` must be the frame's size (restoring).
+    template <class Copy>
+    bool copySurface(Copy copy, std::vector<std::uint8_t>* resize, std::size_t expected = 0) {
+        SDL_Surface* surface = softwareTarget_ ? softwareTarget_() : nullptr;
+        if (!surface || surface->format->BytesPerPixel != 4) return false;
+        const std::size_t rowBytes = static_cast<std::size_t>(surface->w) * 4;
+        const std::size_t total = rowBytes * static_cast<std::size_t>(surface->h);
+        if (resize) resize->resize(total);
+        else if (expected != total) return false;
+        SDL_RenderFlush(renderer_);
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        for (int y = 0; y < surface->h; ++y)
+            copy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                 rowBytes, static_cast<std::size_t>(y) * rowBytes);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         return true;
     }
 
