@@ -73,19 +73,16 @@ for ((i = 0; i < runs; i++)); do
 done
 tw=$(printf '%s\n' "${two[@]}" | median)
 row "menu's 2 PLAYERS (its load) to the match (ms)" "$tw" "-" "-" "under 100 ms"
-# The game's peak memory when its log first says MARK (the kernel's high-water mark of the process then) and
-# over the whole run (the kernel's figure for the ended process, the one /usr/bin/time %M prints), in KiB.
-peaks_kib() { python3 - "$@" <<'EOF'
-import os, subprocess, sys
-mark, argv = sys.argv[1], sys.argv[2:]
-game = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-at_mark = 0
-for line in game.stderr:
-    if not at_mark and mark in line:
-        at_mark = next(int(l.split()[1]) for l in open(f"/proc/{game.pid}/status") if l.startswith("VmHWM:"))
-_, _, usage = os.wait4(game.pid, 0)
-print(at_mark, usage.ru_maxrss)
-EOF
+# The game's peak memory at the first frame of SCENE, as its log says it, and over the whole run, as
+# /usr/bin/time %M gives it: "at-first-frame-KiB whole-run-KiB".
+peaks_kib() {
+  local scene=$1
+  shift
+  /usr/bin/time -f %M -o "$work/rss" "$@" 2>"$work/err" >/dev/null
+  local at
+  at=$(grep -o "scene $scene: first frame presented [0-9]* ms after start (peak memory [0-9.]*" "$work/err" |
+    head -1 | awk '{printf "%d", $NF * 1024}' || true)
+  echo "${at:-0} $(tail -1 "$work/rss")"
 }
 mib() { awk '{printf "%.1f", $1 / 1024}'; }
 if [[ -x /usr/bin/time ]]; then
@@ -94,10 +91,10 @@ if [[ -x /usr/bin/time ]]; then
   first_c=(); whole_c=(); first_w=(); whole_w=()
   for ((i = 0; i < memory_runs; i++)); do
     rm -rf "$XDG_CACHE_HOME" "$work/s.json"
-    read -r at whole < <(peaks_kib "scene 2: first frame" "$build/korvalo2" --settings "$work/s.json" --autoplay --frames 150)
+    read -r at whole < <(peaks_kib 2 "$build/korvalo2" --settings "$work/s.json" --autoplay --frames 150)
     first_c+=("$at"); whole_c+=("$whole")
     rm -f "$work/s.json"
-    read -r at whole < <(peaks_kib "scene 2: first frame" "$build/korvalo2" --settings "$work/s.json" --autoplay --frames 150)
+    read -r at whole < <(peaks_kib 2 "$build/korvalo2" --settings "$work/s.json" --autoplay --frames 150)
     first_w+=("$at"); whole_w+=("$whole")
   done
   bm=$(peak_kib "$build/korvalo_bare_window" | mib)

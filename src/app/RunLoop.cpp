@@ -99,8 +99,14 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
         Scene* scene = engine().scene();
         if (scene && scene->buildIndex() != lastPresentedScene) {
             lastPresentedScene = scene->buildIndex();
-            logInfo("scene " + std::to_string(lastPresentedScene) + ": first frame presented " +
-                    std::to_string(millisecondsSinceStart()) + " ms after start");
+            // With the process's peak memory so far, read after the frame is out: a first run's budget is
+            // judged at the match's first frame.
+            const long ms = millisecondsSinceStart();
+            char peak[48] = "";
+            if (const long kib = peakResidentKib(); kib > 0)
+                std::snprintf(peak, sizeof peak, " (peak memory %.1f MiB)", static_cast<double>(kib) / 1024);
+            logInfo("scene " + std::to_string(lastPresentedScene) + ": first frame presented " + std::to_string(ms) +
+                    " ms after start" + peak);
         }
     };
     bool sceneLoaded = false;

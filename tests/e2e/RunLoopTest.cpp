@@ -96,6 +96,12 @@ TEST(RunLoop, TheFirstFrameIsTimedFromTheGamesOwnStartEvenAfterAScriptsWork) {
     // However slow the machine, the whole run lasted the two seconds' wait plus the game's time, and the game
     // counts only its own part: at least a second and a half less than the whole.
     EXPECT_LT(ms, whole.count() - 1500) << "the two seconds before the game began are not the game's: " << err;
+    // The same line says how much memory the game has held at most so far (a program with SDL and a frame of
+    // pixels holds megabytes).
+    const std::string line = err.substr(at, err.find('\n', at) - at);
+    const std::size_t peak = line.find("(peak memory ");
+    ASSERT_NE(peak, std::string::npos) << line;
+    EXPECT_GT(std::stod(line.substr(peak + 13)), 2.0) << line;
 }
 
 TEST(RunLoop, ATapOnTheFirstFrameOfAFreshSceneCountsLikeAnyOther) {

@@ -48,6 +48,17 @@ unsigned long long statField(int wanted) {
 
 }  // namespace
 
+long peakResidentKib() {
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    char text[4096];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    text[n > 0 ? n : 0] = '\0';
+    const char* line = std::strstr(text, "VmHWM:");
+    return line ? std::strtol(line + 6, nullptr, 10) : -1;
+}
+
 long millisecondsSinceStart() {
     // A launcher that read CLOCK_MONOTONIC just before it ran the game (bench/startup.sh) gives the exact
     // start, in nanoseconds, in KORVALO_EXEC_MONOTONIC_NS; the kernel's record counts in 10 ms steps.

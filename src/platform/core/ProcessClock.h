@@ -10,4 +10,8 @@ namespace korvalo {
 // CLOCK_MONOTONIC nanoseconds read just before the program was run, to the millisecond from that stamp.
 long millisecondsSinceStart();
 
+// The most memory the process has held so far (its peak resident set, KiB), as the kernel keeps it; -1 when
+// /proc cannot tell.
+long peakResidentKib();
+
 }  // namespace korvalo
