@@ -12,6 +12,7 @@
 #include "platform/draw/Camera.h"
 #include "platform/draw/SpriteRenderer.h"
 #include "platform/draw/Window.h"
+#include "platform/ui/Widgets.h"
 #include "platform/view/SceneDrawer.h"
 
 namespace korvalo {
@@ -46,8 +47,10 @@ class FrozenPitch : public ::testing::Test {
         setFrozenPitchKept(true);
         frame();
         frame();
+        frame();
         const Image kept = frame();
         EXPECT_TRUE(drawer->pitchKept()) << what << ": the frozen pitch is reused";
+        EXPECT_TRUE(drawer->panelsKept()) << what << ": the dialogue over it is reused";
         setFrozenPitchKept(false);
         const Image anew = frame();
         EXPECT_FALSE(drawer->pitchKept());
@@ -80,6 +83,20 @@ TEST_F(FrozenPitch, UnderTheMatchsDialoguesThePictureIsTheOneDrawnAnew) {
     EXPECT_FALSE(drawer->pitchKept()) << "a world that draws otherwise is drawn again";
     EXPECT_FALSE(moved.rgba == before.rgba) << "the moved figure shows";
     expectSameAsDrawnAnew("a figure moved under the dialogue");
+
+    // A text of the dialogue changes over the kept pitch: the next frame shows it.
+    TextLabel* label = nullptr;
+    for (TextLabel* text : match.scene->findObjectsOfType<TextLabel>())
+        if (text->isActiveAndEnabled() && !text->text.empty() && text->object().getComponent<UiRect>()) label = text;
+    ASSERT_NE(label, nullptr);
+    expectSameAsDrawnAnew("the dialogue again");
+    setFrozenPitchKept(true);
+    const Image steady = frame();
+    label->text += " 42";
+    const Image changed = frame();
+    EXPECT_FALSE(drawer->panelsKept()) << "a dialogue that draws otherwise is drawn again";
+    EXPECT_FALSE(changed.rgba == steady.rgba) << "the changed text shows";
+    expectSameAsDrawnAnew("a changed text in the dialogue");
 
     // The match under way: its time runs, and the pitch is drawn every frame.
     ASSERT_NE(match.on<Button>(kPreMatchConfirmPath), nullptr);

@@ -279,8 +279,12 @@ void Renderer::emitClip(const PixelRect& rect) {
 
 void Renderer::replay(const std::vector<FrameLayer::Command>& commands, bool clipsOnly) {
     // The first command is the frame's start, no draw.
-    for (std::size_t i = 1; i < commands.size(); ++i) {
-        const FrameLayer::Command& c = commands[i];
+    if (commands.size() > 1) replay(commands.data() + 1, commands.data() + commands.size(), clipsOnly);
+}
+
+void Renderer::replay(const FrameLayer::Command* first, const FrameLayer::Command* last, bool clipsOnly) {
+    for (; first != last; ++first) {
+        const FrameLayer::Command& c = *first;
         switch (c.kind) {
             case FrameLayer::Kind::Quad:
                 if (!clipsOnly) drawQuad(c.index, c.draw, c.source);
@@ -324,6 +328,53 @@ bool Renderer::endLayer(FrameLayer& layer) {
         layer.commands_.swap(noted_);
     }
     return false;
+}
+
+void Renderer::splitLayer() {
+    if (noting_ == &noted_) split_ = noted_.size();
+}
+
+Renderer::LayersKept Renderer::endLayers(FrameLayer& lower, FrameLayer& upper) {
+    LayersKept kept;
+    if (noting_ != &noted_) return kept;
+    noting_ = nullptr;
+    const FrameLayer::Command* begin = noted_.data();
+    const FrameLayer::Command* split = begin + std::min(split_, noted_.size());
+    const FrameLayer::Command* end = begin + noted_.size();
+    const bool lowerSame = std::equal(begin, split, lower.commands_.data(),
+                                      lower.commands_.data() + lower.commands_.size());
+    const bool upperSame = std::equal(split, end, upper.commands_.data(),
+                                      upper.commands_.data() + upper.commands_.size());
+    if (lowerSame && lower.kept_ && upperSame && upper.kept_ && restorePixels(upper.pixels_)) {
+        replay(noted_, true);
+        kept.lower = kept.upper = true;
+        return kept;
+    }
+    if (lowerSame && lower.kept_ && restorePixels(lower.pixels_)) {
+        kept.lower = true;
+        replay(begin + 1, split, true);
+        replay(split, end, false);
+        // Over the lower layer's kept pixels: the second frame running that drew the same keeps them.
+        if (upperSame) {
+            upper.kept_ = savePixels(upper.pixels_);
+        } else {
+            upper.kept_ = false;
+            upper.commands_.assign(split, end);
+        }
+        return kept;
+    }
+    replay(begin + 1, split, false);
+    if (lowerSame) {
+        lower.kept_ = savePixels(lower.pixels_);
+    } else {
+        lower.kept_ = false;
+        lower.commands_.assign(begin, split);
+    }
+    replay(split, end, false);
+    // Over pixels drawn anew, which the next frame may not put back the same: nothing of it is kept yet.
+    upper.kept_ = false;
+    upper.commands_.assign(split, end);
+    return kept;
 }
 
 void Renderer::setOutputSize(int width, int height) {

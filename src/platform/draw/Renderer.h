@@ -137,6 +137,14 @@ class Renderer {
     // pixels back always draws). Costs a whole-frame copy when it keeps or puts back, nothing else.
     void beginLayer();
     bool endLayer(FrameLayer& layer);
+    // Two layers noted in one go: what is noted before splitLayer() is the lower one, the rest the upper one,
+    // whose pixels hold the lower one's under it. When both draw as they kept, the upper one's pixels alone are
+    // put back (one whole-frame copy for both: a dialogue over the frozen pitch).
+    struct LayersKept {
+        bool lower = false, upper = false;
+    };
+    void splitLayer();
+    LayersKept endLayers(FrameLayer& lower, FrameLayer& upper);
 
     // Copying a frame costs a few milliseconds at 1080 x 1920, so it is done only while this is on
     // (screenshots, tests). Off by default.
@@ -160,6 +168,10 @@ class Renderer {
     int sizeGeneration() const { return sizeGeneration_; }
     // Quads and rectangles drawn since beginFrame().
     int drawCount() const { return drawCount_; }
+    // A rectangle in whole pixels that something opaque drawn later in the frame covers entirely (an opaque
+    // card over the moving menu): a back end may leave out what would land there until the next call (nullptr:
+    // nothing is covered). Only for what is drawn straight away, never inside a layer.
+    void setCovered(const PixelRect* rect) { covered_ = rect ? *rect : PixelRect{}; }
 
     float pixelsPerWorldUnit(const Camera& camera) const {
         return korvalo::pixelsPerWorldUnit(camera, viewport_);
@@ -176,6 +188,8 @@ class Renderer {
 
   protected:
     Renderer() = default;
+
+    const PixelRect& covered() const { return covered_; }
 
     // Records the drawable size in pixels; a change recomputes the view and bumps the size generation.
     void setOutputSize(int width, int height);
@@ -214,6 +228,7 @@ class Renderer {
     void emitRect(const PixelRect& rect, Color color);
     void emitClip(const PixelRect& rect);
     void replay(const std::vector<FrameLayer::Command>& commands, bool clipsOnly);
+    void replay(const FrameLayer::Command* first, const FrameLayer::Command* last, bool clipsOnly);
     // The slot of a live texture, or null.
     const TextureSlot* slotOf(TextureId texture) const;
 
@@ -229,6 +244,8 @@ class Renderer {
     // While a layer notes its draws: what it drew, with the clear colour and window size first.
     std::vector<FrameLayer::Command>* noting_ = nullptr;
     std::vector<FrameLayer::Command> noted_;
+    PixelRect covered_;
+    std::size_t split_ = 0;  // where the upper layer's commands start in noted_
     Color clear_;
 };
 

@@ -66,6 +66,7 @@ bool frozenPitchKept() { return g_frozenPitchKept; }
 
 void SceneDrawer::clear() {
     pitch_.reset();
+    panels_.reset();
     pictureTextures_.clear();
     pictures_.clear();
     for (auto& [owner, slot] : texts_) renderer_.free(slot.texture);
@@ -109,17 +110,6 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
         if (a.rank != b.rank) return a.rank < b.rank;
         return a.sequence < b.sequence;
     });
-    // Under a frozen match the world usually draws the same frame after frame: the layer then puts its pixels
-    // back instead (a dialogue's frame costs its UI only).
-    const bool layered = g_frozenPitchKept && !prefetching_ && engine().time().timeScale == 0;
-    if (layered) renderer_.beginLayer();
-    else pitch_.reset();
-    for (const WorldItem& item : world_) item.kind->draw(*this, *item.component, item.pose);
-    if (sceneCamera)
-        if (const Color flash = sceneCamera->flashColor(); flash.a > 0) renderer_.fillRect(renderer_.viewport(), flash);
-    if (physicsOverlay() && !prefetching_) drawPhysicsOverlay(*this, scene);
-    pitchRestored_ = layered && renderer_.endLayer(pitch_);
-
     std::sort(ui_.begin(), ui_.end(), [](const UiItem& a, const UiItem& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.sequence != b.sequence) return a.sequence < b.sequence;
@@ -127,6 +117,29 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
     });
     for (UiItem& item : ui_) item.box = boxOf(*item.rect, item.turn);
     if (!prefetching_) hideCoveredUi();
+    // Under a frozen match the world usually draws the same frame after frame: the layer then puts its pixels
+    // back instead (a dialogue's frame costs its UI only), and a dialogue that stays as it is over it the
+    // whole frame's.
+    const bool layered = g_frozenPitchKept && !prefetching_ && engine().time().timeScale == 0;
+    if (layered) {
+        renderer_.beginLayer();
+    } else {
+        pitch_.reset();
+        panels_.reset();
+    }
+    // The world under the largest opaque card is left out where the card covers it.
+    const PixelRect* covered = nullptr;
+    if (!layered && !prefetching_)
+        for (const PixelRect& o : occluders_)
+            if (!covered || o.w * o.h > covered->w * covered->h) covered = &o;
+    renderer_.setCovered(covered);
+    for (const WorldItem& item : world_) item.kind->draw(*this, *item.component, item.pose);
+    if (sceneCamera)
+        if (const Color flash = sceneCamera->flashColor(); flash.a > 0) renderer_.fillRect(renderer_.viewport(), flash);
+    if (physicsOverlay() && !prefetching_) drawPhysicsOverlay(*this, scene);
+    renderer_.setCovered(nullptr);
+    if (layered) renderer_.splitLayer();
+
     const UiRect* clip = nullptr;
     for (const UiItem& item : ui_) {
         if (item.hidden) continue;
@@ -144,6 +157,9 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
         drawUi(item);
     }
     if (clip) renderer_.setClip(nullptr);
+    const Renderer::LayersKept kept = layered ? renderer_.endLayers(pitch_, panels_) : Renderer::LayersKept{};
+    pitchRestored_ = kept.lower;
+    panelsRestored_ = kept.upper;
 }
 
 void SceneDrawer::hideCoveredUi() {

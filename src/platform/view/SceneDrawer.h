@@ -69,6 +69,8 @@ class SceneDrawer final : public DrawContext {
     std::size_t pictureTextureCount() const { return pictureTextures_.size(); }
     // Whether the last frame put back the frozen pitch's pixels instead of drawing the world.
     bool pitchKept() const { return pitchRestored_; }
+    // Whether it put back the UI drawn over that pitch too (a dialogue that stays as it is).
+    bool panelsKept() const { return panelsRestored_; }
 
   private:
     // A picture's texture for one component at one pixel size.
@@ -149,6 +151,8 @@ class SceneDrawer final : public DrawContext {
     std::size_t overlayUsed_ = 0;    // overlay labels drawn since the last draw()
     FrameLayer pitch_;               // the world's picture while the game's time stands still
     bool pitchRestored_ = false;
+    FrameLayer panels_;              // the whole frame, the UI over the kept pitch, while neither changes
+    bool panelsRestored_ = false;
 };
 
 // While the game's time stands still (a dialogue or the pause menu over the match), the world under the UI is

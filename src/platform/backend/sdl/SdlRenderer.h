@@ -186,7 +186,7 @@ class SdlRenderer final : public Renderer {
         if (!additive && draw.angle == 0 && !draw.flipX && blend && drawOpaqueInside(index, draw, source, dst)) {
             // Copied inside, blended only along its edges.
         } else if (draw.angle == 0 && !draw.flipX) {
-            SDL_RenderCopyF(renderer_, texture, &src, &dst);
+            if (!copyAroundCovered(texture, src, dst)) SDL_RenderCopyF(renderer_, texture, &src, &dst);
         } else if (const Turned* turned = turnedCopy(index, draw, source)) {
             drawTurned(*turned, draw);
         } else {
@@ -314,6 +314,35 @@ class SdlRenderer final : public Renderer {
         piece(0, h - m, w, m);
         piece(0, m, m, h - 2 * m);
         piece(w - m, m, m, h - 2 * m);
+        return true;
+    }
+
+    // A copy at its own size onto whole pixels that something opaque drawn later partly covers: only the bands
+    // around the covered rectangle are copied, pixel for pixel what the whole copy leaves there (a menu's
+    // backdrop under its options card: half a millisecond a frame). False when it is not such a copy.
+    bool copyAroundCovered(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
+        const PixelRect& c = covered();
+        if (!(c.w > 0) || !(c.h > 0) || dst.w != static_cast<float>(src.w) || dst.h != static_cast<float>(src.h) ||
+            dst.x != std::floor(dst.x) || dst.y != std::floor(dst.y))
+            return false;
+        const int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
+        const int x1 = x0 + src.w, y1 = y0 + src.h;
+        const int cx0 = std::max(x0, static_cast<int>(std::ceil(c.x)));
+        const int cy0 = std::max(y0, static_cast<int>(std::ceil(c.y)));
+        const int cx1 = std::min(x1, static_cast<int>(std::floor(c.x + c.w)));
+        const int cy1 = std::min(y1, static_cast<int>(std::floor(c.y + c.h)));
+        if (cx0 >= cx1 || cy0 >= cy1) return false;
+        const auto piece = [&](int px0, int py0, int px1, int py1) {
+            if (px0 >= px1 || py0 >= py1) return;
+            const SDL_Rect from{src.x + px0 - x0, src.y + py0 - y0, px1 - px0, py1 - py0};
+            const SDL_FRect to{static_cast<float>(px0), static_cast<float>(py0), static_cast<float>(px1 - px0),
+                               static_cast<float>(py1 - py0)};
+            SDL_RenderCopyF(renderer_, texture, &from, &to);
+        };
+        piece(x0, y0, x1, cy0);
+        piece(x0, cy1, x1, y1);
+        piece(x0, cy0, cx0, cy1);
+        piece(cx1, cy0, x1, cy1);
         return true;
     }
 
