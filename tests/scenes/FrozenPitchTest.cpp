@@ -45,9 +45,8 @@ class FrozenPitch : public ::testing::Test {
     // drawing everything anew shows it.
     void expectSameAsDrawnAnew(const std::string& what) {
         setFrozenPitchKept(true);
-        frame();
-        frame();
-        frame();
+        // The pitch is kept from its second frame running, the dialogue over it once it has settled.
+        for (int i = 0; i < 8; ++i) frame();
         const Image kept = frame();
         EXPECT_TRUE(drawer->pitchKept()) << what << ": the frozen pitch is reused";
         EXPECT_TRUE(drawer->panelsKept()) << what << ": the dialogue over it is reused";

@@ -334,6 +334,9 @@ void Renderer::splitLayer() {
     if (noting_ == &noted_) split_ = noted_.size();
 }
 
+// Frames running an upper layer draws the same before its pixels are kept.
+constexpr int kUpperLayerSettles = 4;
+
 Renderer::LayersKept Renderer::endLayers(FrameLayer& lower, FrameLayer& upper) {
     LayersKept kept;
     if (noting_ != &noted_) return kept;
@@ -354,11 +357,13 @@ Renderer::LayersKept Renderer::endLayers(FrameLayer& lower, FrameLayer& upper) {
         kept.lower = true;
         replay(begin + 1, split, true);
         replay(split, end, false);
-        // Over the lower layer's kept pixels: the second frame running that drew the same keeps them.
+        // Over the lower layer's kept pixels: a panel that drew the same for a few frames running keeps them (one
+        // that changes every other frame, a counter or a blinking light, would pay for a copy never put back).
         if (upperSame) {
-            upper.kept_ = savePixels(upper.pixels_);
+            if (++upper.sameFrames_ >= kUpperLayerSettles) upper.kept_ = savePixels(upper.pixels_);
         } else {
             upper.kept_ = false;
+            upper.sameFrames_ = 0;
             upper.commands_.assign(split, end);
         }
         return kept;
@@ -373,6 +378,7 @@ Renderer::LayersKept Renderer::endLayers(FrameLayer& lower, FrameLayer& upper) {
     replay(split, end, false);
     // Over pixels drawn anew, which the next frame may not put back the same: nothing of it is kept yet.
     upper.kept_ = false;
+    upper.sameFrames_ = 0;
     upper.commands_.assign(split, end);
     return kept;
 }

@@ -76,6 +76,7 @@ class FrameLayer {
         commands_.clear();
         if (!pixels_.empty()) std::vector<std::uint8_t>().swap(pixels_);
         kept_ = false;
+        sameFrames_ = 0;
     }
     bool kept() const { return kept_; }
 
@@ -95,6 +96,7 @@ class FrameLayer {
     std::vector<Command> commands_;     // what the layer drew the last time
     std::vector<std::uint8_t> pixels_;  // the frame's pixels after it, once it has drawn the same twice
     bool kept_ = false;
+    int sameFrames_ = 0;  // frames running that drew what the last one drew (an upper layer)
 };
 
 class Renderer {
