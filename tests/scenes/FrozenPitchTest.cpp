@@ -46,7 +46,7 @@ class FrozenPitch : public ::testing::Test {
     void expectSameAsDrawnAnew(const std::string& what) {
         setFrozenPitchKept(true);
         // The pitch is kept from its second frame running, the dialogue over it once it has settled.
-        for (int i = 0; i < 8; ++i) frame();
+        for (int i = 0; i < 16; ++i) frame();
         const Image kept = frame();
         EXPECT_TRUE(drawer->pitchKept()) << what << ": the frozen pitch is reused";
         EXPECT_TRUE(drawer->panelsKept()) << what << ": the dialogue over it is reused";

@@ -334,8 +334,8 @@ void Renderer::splitLayer() {
     if (noting_ == &noted_) split_ = noted_.size();
 }
 
-// Frames running an upper layer draws the same before its pixels are kept.
-constexpr int kUpperLayerSettles = 4;
+// Frames running an upper layer draws the same before its pixels are kept (a fifth of a second).
+constexpr int kUpperLayerSettles = 12;
 
 Renderer::LayersKept Renderer::endLayers(FrameLayer& lower, FrameLayer& upper) {
     LayersKept kept;
