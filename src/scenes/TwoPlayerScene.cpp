@@ -325,18 +325,7 @@ void buildTwoPlayerScene(Scene& scene) {
     hello.ballTemplate = mp.ballTemplate;
     hello.dummies = {lower.sprite, upper.sprite};
     hello.level = level;
-    for (int L = 0; L < static_cast<int>(looks.size()); ++L) {
-        const LevelLook& look = looks[static_cast<std::size_t>(L)];
-        hello.ballSprites.emplace_back(look.ball);
-        hello.ballGlowTextures.emplace_back(look.glowTexture);
-        hello.bgSprites.emplace_back(look.twoPlayerPitch);
-        hello.ballFlameGradients.push_back(look.glowGradient);
-        hello.ballGlowEmissionSpeeds.push_back(look.glowRate);
-        hello.dummyColors.push_back(look.dummyColor);
-        hello.levelSpesificObjects.push_back(buildLevelProps(L, true));
-        hello.loopSounds.emplace_back(look.twoPlayerAmbience);
-        hello.musicClips.emplace_back(look.music);
-    }
+    fillTwoPlayerLevelTables(hello);
     AudioSource& music = addSound(camera, looks[0].music, true);
     hello.musicSource = music;
     hello.loopSoundSource = addSound(scene.create("Ambience"), looks[0].twoPlayerAmbience, true);
