@@ -7,7 +7,8 @@
 #   SECONDS  how long each fuzzer runs (default $KORVALO_FUZZ_SECONDS, else 20)
 #   NAME     the fuzzers to run (Settings, RichText, Script, Recipe, PictureCache, ClipCache); default all
 # Environment: KORVALO_FUZZ_JOBS fuzzers run at once (default: the number of cores),
-#              KORVALO_FUZZ_DIR the build folder (default build-fuzz), KORVALO_FUZZ_KEEP=1 keeps the work folder.
+#              KORVALO_FUZZ_DIR the build folder (default build-fuzz; tools/sanitize.sh's build-asan has them
+#              too), KORVALO_FUZZ_KEEP=1 keeps the work folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-${KORVALO_FUZZ_SECONDS:-20}}"
@@ -26,7 +27,11 @@ args=(-DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVA
 if [[ ! -f "$dir/CMakeCache.txt" ]] && command -v ninja >/dev/null; then
   args+=(-G Ninja)
 fi
-cmake -S . -B "$dir" "${args[@]}" >/dev/null
+# A sanitised suite build (tools/sanitize.sh) has the fuzzers already, built with its own flags: it is kept as
+# it is configured.
+if ! grep -q '^KORVALO_FUZZERS_IN_SUITE:BOOL=ON$' "$dir/CMakeCache.txt" 2>/dev/null; then
+  cmake -S . -B "$dir" "${args[@]}" >/dev/null
+fi
 cmake --build "$dir" -j "$(nproc)" --target korvalo_fuzzers
 
 names=("$@")

@@ -2,7 +2,8 @@
 # Builds the game and its tests with AddressSanitizer and UndefinedBehaviorSanitizer (clang-16, which
 # instruments in half of GCC's time) into build-asan, runs the whole suite there, then a soak: bot matches in
 # both match scenes on every level with the restarts, and a walk through the menus. Any sanitizer report fails
-# the run. Usage: tools/sanitize.sh [build folder] [ctest arguments...]
+# the run. The fuzzers are built there too, so that `KORVALO_FUZZ_DIR=build-asan tools/fuzz.sh` runs them with
+# no build of its own. Usage: tools/sanitize.sh [build folder] [ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-asan}"
@@ -17,7 +18,7 @@ werror=OFF
 # the tests' own files at -O0, which instruments in a third of the time and still catches what they touch.
 args=(-DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALO_WERROR=$werror -DKORVALO_BENCH=OFF
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DKORVALO_TEST_FLAGS="-O0 -g1"
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined")
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DKORVALO_FUZZERS_IN_SUITE=ON)
 if [[ ! -f "$dir/CMakeCache.txt" ]] && command -v ninja >/dev/null; then
   args+=(-G Ninja)
 fi
