@@ -417,7 +417,7 @@ class SdlRenderer final : public Renderer {
         }
     }
 
-    // A tinted picture (a button's face, a particle) at its own size on whole pixels, blended straight into the
+    // A tinted picture (a button's face, a particle) at its own size, blended straight into the
     // software target, byte for byte as SDL's software blit does it: each channel times the tint, then colour
     // times alpha, then over what is below, every product divided by 255 and rounded down. SDL takes a tinted
     // blend one pixel at a time (0.5 ms for a button of 660 x 175 at 1080 x 1920); this takes four at a time in
@@ -429,25 +429,28 @@ class SdlRenderer final : public Renderer {
         if ((r & g & b & a) == 255 || textureFormat_ != SDL_PIXELFORMAT_ARGB8888 || index >= sources_.size() ||
             sources_[index].pixels.empty())
             return false;
-        if (dst.w != static_cast<float>(source.w) || dst.h != static_cast<float>(source.h) ||
-            dst.x != std::floor(dst.x) || dst.y != std::floor(dst.y))
-            return false;
+        // SDL's software renderer cuts the rectangle's corner and size to whole pixels towards zero, and copies
+        // without scaling when the size then matches.
+        const int left = static_cast<int>(dst.x), top = static_cast<int>(dst.y);
+        if (static_cast<int>(dst.w) != source.w || static_cast<int>(dst.h) != source.h) return false;
         const PixelRect& c = covered();
-        if (c.w > 0 && c.h > 0 && dst.x < c.x + c.w && c.x < dst.x + dst.w && dst.y < c.y + c.h && c.y < dst.y + dst.h)
+        const float right = static_cast<float>(left + source.w), bottom = static_cast<float>(top + source.h);
+        if (c.w > 0 && c.h > 0 && static_cast<float>(left) < c.x + c.w && c.x < right &&
+            static_cast<float>(top) < c.y + c.h && c.y < bottom)
             return false;
         SDL_Surface* surface = softwareTarget_ ? softwareTarget_() : nullptr;
         if (!surface) return false;
         const Uint32 format = surface->format->format;
         if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
-        const int x0 = std::max({static_cast<int>(dst.x), clip_.x, 0});
-        const int y0 = std::max({static_cast<int>(dst.y), clip_.y, 0});
-        const int x1 = std::min({static_cast<int>(dst.x) + source.w, clip_.x + clip_.w, surface->w});
-        const int y1 = std::min({static_cast<int>(dst.y) + source.h, clip_.y + clip_.h, surface->h});
+        const int x0 = std::max({left, clip_.x, 0});
+        const int y0 = std::max({top, clip_.y, 0});
+        const int x1 = std::min({left + source.w, clip_.x + clip_.w, surface->w});
+        const int y1 = std::min({top + source.h, clip_.y + clip_.h, surface->h});
         if (x0 >= x1 || y0 >= y1) return true;
         SDL_RenderFlush(renderer_);
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
         const Source& from = sources_[index];
-        const int sx = source.x + x0 - static_cast<int>(dst.x), sy = source.y + y0 - static_cast<int>(dst.y);
+        const int sx = source.x + x0 - left, sy = source.y + y0 - top;
         // ARGB8888 lies in memory as blue, green, red, alpha.
         const std::uint32_t tint = static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(r) << 16 |
                                    static_cast<std::uint32_t>(g) << 8 | b;
@@ -536,10 +539,30 @@ class SdlRenderer final : public Renderer {
         const double cs = std::cos(a), sn = std::sin(a);
         const int boxW = static_cast<int>(std::ceil(std::fabs(width * cs) + std::fabs(height * sn) - 1e-6));
         const int boxH = static_cast<int>(std::ceil(std::fabs(width * sn) + std::fabs(height * cs) - 1e-6));
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(boxW) * boxH, 0u);
+        // The scratch is kept from copy to copy: a turning figure makes a new one every frame.
+        std::vector<std::uint32_t>& pixels = turnScratch_;
+        pixels.assign(static_cast<std::size_t>(boxW) * boxH, 0u);
         for (int y = 0; y < boxH; ++y) {
             const double dy = y + 0.5 - boxH * 0.5;
-            for (int x = 0; x < boxW; ++x) {
+            // Only the columns where the quad can lie are looked at (a little more, for rounding); each is
+            // still tested as below, so the copy is the same, without the empty corners of its box.
+            double low = -1e9, high = 1e9;
+            const auto within = [&](double k, double c, double extent) {
+                // k * dx + c in [0, extent): dx between two bounds, or anywhere (or nowhere) when k is 0.
+                if (std::fabs(k) < 1e-9) {
+                    if (c < -1 || c > extent + 1) low = 1, high = 0;
+                    return;
+                }
+                const double a = -c / k, b = (extent - c) / k;
+                low = std::max(low, std::min(a, b));
+                high = std::min(high, std::max(a, b));
+            };
+            within(cs, -dy * sn + width * 0.5, width);
+            within(sn, dy * cs + height * 0.5, height);
+            if (low > high) continue;
+            const int first = std::max(0, static_cast<int>(std::floor(low + boxW * 0.5 - 0.5)) - 2);
+            const int last = std::min(boxW - 1, static_cast<int>(std::ceil(high + boxW * 0.5 - 0.5)) + 2);
+            for (int x = first; x <= last; ++x) {
                 const double dx = x + 0.5 - boxW * 0.5;
                 // Back from the screen to the quad: turned by the angle counter-clockwise on screen.
                 double u = dx * cs - dy * sn + width * 0.5;
@@ -583,8 +606,9 @@ class SdlRenderer final : public Renderer {
     }
 
     void pruneTurned() {
+        // Every frame, not once a second: a second's worth of stale copies freed in one frame made it the
+        // slowest of the second.
         ++frame_;
-        if (frame_ % kTurnedLifetime != 0) return;
         for (auto it = turned_.begin(); it != turned_.end();) {
             if (it->second.lastFrame + kTurnedLifetime < frame_) {
                 SDL_DestroyTexture(it->second.texture);
@@ -599,6 +623,7 @@ class SdlRenderer final : public Renderer {
     std::vector<SDL_Texture*> textures_;
     std::vector<Source> sources_;  // by texture index
     std::map<TurnKey, Turned> turned_;
+    std::vector<std::uint32_t> turnScratch_;  // a turned copy's pixels while it is made
     std::uint32_t frame_ = 0;
     bool turnsInSoftware_ = false;
     std::function<SDL_Surface*()> softwareTarget_;
