@@ -62,6 +62,7 @@ class SdlRenderer final : public Renderer {
     // then refuses every call on the missing renderer, and nothing is drawn.
     template <class Make>
     bool retarget(Make make) {
+        clearPending_ = false;
         forgetTurned(0);
         freeAllTextures();
         SDL_DestroyRenderer(renderer_);
@@ -90,12 +91,10 @@ class SdlRenderer final : public Renderer {
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderClear(renderer_);
         }
-        SDL_SetRenderDrawColor(renderer_, channel(clear.r), channel(clear.g), channel(clear.b), 255);
-        if (bars) {
-            SDL_RenderFillRect(renderer_, &rect);
-        } else {
-            SDL_RenderClear(renderer_);
-        }
+        // The view is filled with the clear colour by the frame's first draw (see fillPendingClear).
+        clearPending_ = true;
+        clearColor_ = {channel(clear.r), channel(clear.g), channel(clear.b), 255};
+        clearRect_ = rect;
         SDL_RenderSetClipRect(renderer_, &rect);
         clip_ = rect;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -114,6 +113,7 @@ class SdlRenderer final : public Renderer {
     void setSoftwareTarget(std::function<SDL_Surface*()> target) { softwareTarget_ = std::move(target); }
 
     void present() override {
+        fillPendingClear();
         if (keepLastFrame_) readFrame();
         SDL_RenderPresent(renderer_);
     }
@@ -173,6 +173,7 @@ class SdlRenderer final : public Renderer {
     }
 
     void drawQuad(std::uint32_t index, const TextureDraw& draw, const TextureRect& source) override {
+        if (clearPending_) fillPendingClear(opaqueCover(index, draw, source));
         SDL_Texture* texture = textures_[index];
         SDL_SetTextureColorMod(texture, channel(draw.tint.r), channel(draw.tint.g), channel(draw.tint.b));
         SDL_SetTextureAlphaMod(texture, channel(draw.tint.a));
@@ -201,17 +202,22 @@ class SdlRenderer final : public Renderer {
     // The software renderer's surface, copied whole (a frozen pitch: 8 MiB at 1080 x 1920, a fraction of a
     // millisecond against the milliseconds of drawing it).
     bool savePixels(std::vector<std::uint8_t>& pixels) override {
+        fillPendingClear();
         return copySurface([&](std::uint8_t* row, std::size_t bytes, std::size_t at) {
             std::memcpy(pixels.data() + at, row, bytes);
         }, &pixels);
     }
     bool restorePixels(const std::vector<std::uint8_t>& pixels) override {
-        return copySurface([&](std::uint8_t* row, std::size_t bytes, std::size_t at) {
+        // Every pixel comes back, the clear's too.
+        const bool restored = copySurface([&](std::uint8_t* row, std::size_t bytes, std::size_t at) {
             std::memcpy(row, pixels.data() + at, bytes);
         }, nullptr, pixels.size());
+        if (restored) clearPending_ = false;
+        return restored;
     }
 
     void drawRect(const PixelRect& rect, Color color) override {
+        fillPendingClear();
         const std::uint8_t alpha = channel(color.a);
         if (alpha > 0 && alpha < 255 && blendIntoTarget(rect, color, alpha)) return;
         SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b),
@@ -242,6 +248,43 @@ class SdlRenderer final : public Renderer {
         // 1080 x 1920); a text's or a sprite's is.
         if (converted_.capacity() > kKeptScratchBytes) converted_ = {};
         return copied;
+    }
+
+    // The frame's clear, put off until something draws: an opaque picture drawn first (the pitch, the menu's
+    // sky) leaves only the view around it to fill, which spares a whole-screen fill where the pitch covers all of
+    // it (0.2 ms at 1080 x 1920). `opaque`: the whole pixels that draw will cover, or null.
+    void fillPendingClear(const SDL_Rect* opaque = nullptr) {
+        if (!clearPending_) return;
+        clearPending_ = false;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, 255);
+        SDL_RenderSetClipRect(renderer_, &clearRect_);
+        const SDL_Rect& v = clearRect_;
+        SDL_Rect o{};
+        if (opaque && SDL_IntersectRect(opaque, &v, &o)) {
+            const SDL_Rect bands[] = {{v.x, v.y, v.w, o.y - v.y},
+                                      {v.x, o.y + o.h, v.w, v.y + v.h - (o.y + o.h)},
+                                      {v.x, o.y, o.x - v.x, o.h},
+                                      {o.x + o.w, o.y, v.x + v.w - (o.x + o.w), o.h}};
+            for (const SDL_Rect& band : bands)
+                if (band.w > 0 && band.h > 0) SDL_RenderFillRect(renderer_, &band);
+        } else {
+            SDL_RenderFillRect(renderer_, &v);
+        }
+        SDL_RenderSetClipRect(renderer_, &clip_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+
+    // The whole pixels an opaque picture copied at its own size sets, inside the clip; null for any other draw.
+    // What the moving menu leaves out under its options card counts as set too: the card sets it later.
+    const SDL_Rect* opaqueCover(std::uint32_t index, const TextureDraw& draw, const TextureRect& source) {
+        if (draw.blend == BlendMode::Additive || !opaque_[index] || channel(draw.tint.a) < 255 || draw.angle != 0 ||
+            draw.flipX)
+            return nullptr;
+        const float x = draw.centre.x - draw.size.x * 0.5f, y = draw.centre.y - draw.size.y * 0.5f;
+        if (static_cast<int>(draw.size.x) != source.w || static_cast<int>(draw.size.y) != source.h) return nullptr;
+        const SDL_Rect quad{static_cast<int>(x), static_cast<int>(y), source.w, source.h};
+        return SDL_IntersectRect(&quad, &clip_, &cover_) ? &cover_ : nullptr;
     }
 
     void readFrame() {
@@ -628,6 +671,10 @@ class SdlRenderer final : public Renderer {
     bool turnsInSoftware_ = false;
     std::function<SDL_Surface*()> softwareTarget_;
     SDL_Rect clip_{0, 0, 0, 0};
+    bool clearPending_ = false;  // the view still waits for its clear
+    SDL_Color clearColor_{0, 0, 0, 255};
+    SDL_Rect clearRect_{0, 0, 0, 0};
+    SDL_Rect cover_{0, 0, 0, 0};
     std::vector<bool> opaque_;       // by texture index: every pixel's alpha is 255
     std::vector<int> opaqueInset_;   // by texture index: see opaqueInsetOf
     Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
