@@ -123,8 +123,11 @@ class SdlRenderer final : public Renderer {
 
   protected:
     bool createTexture(std::uint32_t index, const Image& image) override {
-        SDL_Texture* texture =
-            SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        // The software renderer's textures are surfaces in memory that a lock reaches: the pixels go into them
+        // without a scratch copy on the way, and turned copies are made from them rather than from a copy kept
+        // beside them. Elsewhere a streaming texture would keep a second copy in memory, so a static one is made.
+        const int access = turnsInSoftware_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, textureFormat_, access, image.width, image.height);
         if (!texture) {
             logError("texture of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                      " pixels not made: " + SDL_GetError());
@@ -221,6 +224,9 @@ class SdlRenderer final : public Renderer {
   private:
     // Copies the image's pixels into the texture, in the texture's format, and tells whether it is opaque.
     bool fill(SDL_Texture* texture, const Image& image, bool* opaque, std::uint32_t index) {
+        *opaque = true;
+        for (std::size_t i = 3; i < image.rgba.size() && *opaque; i += 4) *opaque = image.rgba[i] == 255;
+        if (turnsInSoftware_) return fillInPlace(texture, image, index);
         const void* pixels = image.rgba.data();
         if (textureFormat_ != SDL_PIXELFORMAT_RGBA32) {
             converted_.resize(image.rgba.size());
@@ -231,15 +237,36 @@ class SdlRenderer final : public Renderer {
             }
             pixels = converted_.data();
         }
-        *opaque = true;
-        for (std::size_t i = 3; i < image.rgba.size() && *opaque; i += 4) *opaque = image.rgba[i] == 255;
-        keepSource(index, image, pixels);
         const bool copied = SDL_UpdateTexture(texture, nullptr, pixels, image.width * 4) == 0;
         if (!copied) logError(std::string("texture pixels not copied: ") + SDL_GetError());
         // The scratch of a large picture is not kept for the next upload (a whole-screen picture's is 8 MiB at
         // 1080 x 1920); a text's or a sprite's is.
         if (converted_.capacity() > kKeptScratchBytes) converted_ = {};
         return copied;
+    }
+
+    // fill() for the software renderer: the image is converted straight into the texture's own pixels, which
+    // stay where they are until the texture goes (a surface's), and small textures note where they lie.
+    bool fillInPlace(SDL_Texture* texture, const Image& image, std::uint32_t index) {
+        forgetTurned(index);
+        if (sources_.size() <= index) sources_.resize(index + 1);
+        sources_[index] = {};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+            logError(std::string("texture pixels not copied: ") + SDL_GetError());
+            return false;
+        }
+        const bool converted = SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                                                 image.width * 4, textureFormat_, pixels, pitch) == 0;
+        SDL_UnlockTexture(texture);
+        if (!converted) {
+            logError(std::string("texture pixels not converted: ") + SDL_GetError());
+            return false;
+        }
+        if (static_cast<long>(image.width) * image.height <= kMaxSourcePixels && pitch % 4 == 0)
+            sources_[index] = {image.width, image.height, pitch / 4, static_cast<const std::uint32_t*>(pixels)};
+        return true;
     }
 
     void readFrame() {
@@ -256,12 +283,14 @@ class SdlRenderer final : public Renderer {
     }
 
     // The software renderer turns a quad by rotating a temporary surface on every draw (about 6 microseconds
-    // for a 60-pixel sprite, 200 of them 1.2 ms a frame). Small textures keep their pixels here instead, and a
-    // turned or mirrored draw uses a copy turned once for its angle (in half-degree steps) and size, drawn
+    // for a 60-pixel sprite, 200 of them 1.2 ms a frame). Small textures note where their pixels lie instead, and
+    // a turned or mirrored draw uses a copy turned once for its angle (in half-degree steps) and size, drawn
     // upright, which costs what an upright sprite costs. Copies not drawn for a second are dropped.
     struct Source {
         int width = 0, height = 0;
-        std::vector<std::uint32_t> pixels;  // in the texture's format
+        int stride = 0;                          // pixels from one row to the next
+        const std::uint32_t* pixels = nullptr;   // the texture's own, in its format; null: none noted
+        const std::uint32_t* row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * stride; }
     };
     struct Turned {
         SDL_Texture* texture = nullptr;
@@ -415,22 +444,8 @@ class SdlRenderer final : public Renderer {
         }
     }
 
-    // Called by fill() with the pixels just uploaded for the texture at that index.
-    void keepSource(std::uint32_t index, const Image& image, const void* pixels) {
-        if (!turnsInSoftware_) return;
-        forgetTurned(index);
-        if (sources_.size() <= index) sources_.resize(index + 1);
-        Source& source = sources_[index];
-        source = {};
-        if (static_cast<long>(image.width) * image.height > kMaxSourcePixels) return;
-        source.width = image.width;
-        source.height = image.height;
-        source.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-        std::memcpy(source.pixels.data(), pixels, source.pixels.size() * 4);
-    }
-
     const Turned* turnedCopy(std::uint32_t index, const TextureDraw& draw, const TextureRect& source) {
-        if (!turnsInSoftware_ || index >= sources_.size() || sources_[index].pixels.empty()) return nullptr;
+        if (!turnsInSoftware_ || index >= sources_.size() || !sources_[index].pixels) return nullptr;
         const int width = static_cast<int>(std::lround(draw.size.x));
         const int height = static_cast<int>(std::lround(draw.size.y));
         if (width <= 0 || height <= 0 || static_cast<long>(width) * height > 4 * kMaxSourcePixels) return nullptr;
@@ -460,8 +475,7 @@ class SdlRenderer final : public Renderer {
                 if (draw.flipX) u = width - u;
                 const int sx = source.x + std::min(source.w - 1, static_cast<int>(u * source.w / width));
                 const int sy = source.y + std::min(source.h - 1, static_cast<int>(v * source.h / height));
-                pixels[static_cast<std::size_t>(y) * boxW + x] =
-                    from.pixels[static_cast<std::size_t>(sy) * from.width + sx];
+                pixels[static_cast<std::size_t>(y) * boxW + x] = from.row(sy)[sx];
             }
         }
         SDL_Texture* texture = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, boxW, boxH);
