@@ -174,3 +174,37 @@ TEST(FontFiles, AMissingOrDamagedFaceFallsBackToRegular) {
     }
     std::filesystem::remove_all(folder);
 }
+
+TEST(FontFiles, WithoutTheTextLibraryTextShowsNothingAndTheLineNamesThePackage) {
+    const int errors = loggedErrorCount();
+    FontLibrary library("libkorvalo-no-such-text-library.so.0");
+    ASSERT_EQ(loggedErrorCount(), errors + 1);
+    const std::string line = recentLogLines().back();
+    EXPECT_NE(line.find("libkorvalo-no-such-text-library.so.0"), std::string::npos) << line;
+    EXPECT_NE(line.find("libsdl2-ttf-2.0-0"), std::string::npos) << line;
+    EXPECT_NE(line.find("text will not show"), std::string::npos) << line;
+    for (FontFace face : {FontFace::Regular, FontFace::Bold}) EXPECT_FALSE(library.open(face, 40));
+    EXPECT_FALSE(library.hasGlyph(FontFace::Regular, 'A'));
+    EXPECT_EQ(library.glyph(library.open(FontFace::Regular, 40), 'A'), nullptr);
+    EXPECT_EQ(loggedErrorCount(), errors + 1) << "one line for the library, none for each use";
+
+    // The game's own library is untouched and still draws.
+    EXPECT_TRUE(FontLibrary::instance().open(FontFace::Bold, 40));
+}
+
+TEST(FontFiles, TheFilesReadInTheBackgroundAreTheOnesTheLibraryUses) {
+    // The program's start reads the regular and bold files on a worker; a library made afterwards takes
+    // them over and draws as one that reads them itself.
+    FontLibrary reading;  // nothing read in the background: it reads each file at its first use
+    FontLibrary::loadInBackground();
+    FontLibrary preloaded;
+    for (FontFace face : {FontFace::Regular, FontFace::Bold, FontFace::Oblique}) {
+        const FontHandle a = preloaded.open(face, 40), b = reading.open(face, 40);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a.face, face);
+        EXPECT_EQ(a.metrics.ascent, b.metrics.ascent);
+        const auto glyphA = preloaded.glyph(a, 0x259), glyphB = reading.glyph(b, 0x259);
+        EXPECT_EQ(glyphA->coverage, glyphB->coverage);
+        EXPECT_GT(glyphA->width, 0);
+    }
+}

@@ -20,6 +20,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace korvalo {
 
+struct TtfLibrary;
+
 enum class FontFace : std::uint8_t { Regular, Bold, Oblique, BoldOblique };
 
 constexpr FontFace fontFace(bool bold, bool italic) {
@@ -69,8 +71,16 @@ class FontLibrary {
   public:
     // The library of the running program; fonts open on first use.
     static FontLibrary& instance();
+    // Loads the text library and reads the regular and bold files of the default folder on a worker, so that
+    // the first label does not wait for them; the program calls it before it opens its window. The library
+    // made next takes them over, waiting for the worker if it is not done.
+    static void loadInBackground();
 
+    // With the system's SDL_ttf.
     FontLibrary();
+    // With another file of SDL_ttf, opened once per file. One that cannot be loaded is logged once per
+    // library made; text then renders nothing.
+    explicit FontLibrary(const std::string& libraryFile);
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
@@ -111,6 +121,7 @@ class FontLibrary {
     Loaded<const std::vector<char>*> fileBytes(FontFace face);
 
     std::string directory_;
+    const TtfLibrary* ttf_ = nullptr;
     bool ttfReady_ = false;
     std::vector<char> fileBytes_[4];  // per FontFace; fonts of every size read from these
     bool faceMissing_[4] = {};        // per FontFace, once logged

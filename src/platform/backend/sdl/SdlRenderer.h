@@ -116,7 +116,9 @@ class SdlRenderer final : public Renderer {
     void present() override {
         if (keepLastFrame_) readFrame();
         SDL_RenderPresent(renderer_);
+        ++framesPresented_;
     }
+    std::uint64_t framesPresented() const { return framesPresented_; }
 
     bool hasVsync() const override { return vsync_; }
     const char* name() const override { return name_.c_str(); }
@@ -512,6 +514,7 @@ class SdlRenderer final : public Renderer {
     std::vector<Source> sources_;  // by texture index
     std::map<TurnKey, Turned> turned_;
     std::uint32_t frame_ = 0;
+    std::uint64_t framesPresented_ = 0;
     bool turnsInSoftware_ = false;
     std::function<SDL_Surface*()> softwareTarget_;
     SDL_Rect clip_{0, 0, 0, 0};
