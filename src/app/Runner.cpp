@@ -13,7 +13,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Memory.h"
 #include "platform/physics/Physics.h"
-#include "platform/ui/Font.h"
 #include "scenes/SceneList.h"
 
 namespace korvalo {
@@ -46,8 +45,6 @@ int runGame(int argc, char** argv) {
         return 2;
     }
     const Script* scriptToRun = o.script.empty() ? nullptr : &*script;
-    // The text library and the fonts load while the window opens.
-    FontLibrary::loadInBackground();
 
     // The one place that tells a headless run from a run in a window: the back ends it is given.
     WindowSettings window;
