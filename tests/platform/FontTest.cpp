@@ -192,19 +192,37 @@ TEST(FontFiles, WithoutTheTextLibraryTextShowsNothingAndTheLineNamesThePackage) 
     EXPECT_TRUE(FontLibrary::instance().open(FontFace::Bold, 40));
 }
 
-TEST(FontFiles, TheFilesReadInTheBackgroundAreTheOnesTheLibraryUses) {
-    // The program's start reads the regular and bold files on a worker; a library made afterwards takes
-    // them over and draws as one that reads them itself.
-    FontLibrary reading;  // nothing read in the background: it reads each file at its first use
+TEST(FontFiles, TheLibraryLoadedInTheBackgroundDrawsAsOneLoadedAtOnce) {
+    FontLibrary atOnce;
     FontLibrary::loadInBackground();
-    FontLibrary preloaded;
+    FontLibrary afterTheWorker;
     for (FontFace face : {FontFace::Regular, FontFace::Bold, FontFace::Oblique}) {
-        const FontHandle a = preloaded.open(face, 40), b = reading.open(face, 40);
+        const FontHandle a = afterTheWorker.open(face, 40), b = atOnce.open(face, 40);
         ASSERT_TRUE(a && b);
         EXPECT_EQ(a.face, face);
         EXPECT_EQ(a.metrics.ascent, b.metrics.ascent);
-        const auto glyphA = preloaded.glyph(a, 0x259), glyphB = reading.glyph(b, 0x259);
-        EXPECT_EQ(glyphA->coverage, glyphB->coverage);
+        const auto glyphA = afterTheWorker.glyph(a, 0x259), glyphB = atOnce.glyph(b, 0x259);
         EXPECT_GT(glyphA->width, 0);
+        EXPECT_EQ(glyphA->coverage, glyphB->coverage);
     }
+}
+
+TEST(FontFiles, AMappedFileIsTheFilesBytesAndAnythingElseIsEmpty) {
+    const std::string font = FontLibrary::instance().fontDirectory() + "/DejaVuSans.ttf";
+    std::ifstream in(font, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    MappedFontFile mapped(font);
+    ASSERT_EQ(mapped.size(), bytes.size());
+    EXPECT_EQ(std::string(mapped.data(), mapped.size()), bytes);
+    MappedFontFile moved = std::move(mapped);
+    EXPECT_TRUE(mapped.empty());
+    EXPECT_EQ(moved.size(), bytes.size());
+
+    auto empty = std::filesystem::temp_directory_path() / ("korvalo-empty-font-" + std::to_string(::getpid()));
+    std::ofstream{empty};
+    for (const std::string& path : {empty.string(), std::string("/nonexistent/korvalo.ttf"),
+                                    std::filesystem::temp_directory_path().string()})
+        EXPECT_TRUE(MappedFontFile(path).empty()) << path;
+    std::filesystem::remove(empty);
 }

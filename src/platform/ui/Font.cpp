@@ -3,13 +3,16 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <filesystem>
-#include <fstream>
 #include <future>
 #include <iterator>
+#include <limits>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/ui/Utf8.h"
@@ -75,12 +78,10 @@ const TtfLibrary& systemTtfLibrary() {
     return lib;
 }
 
-// The regular and bold files of the default folder, read by the worker of loadInBackground: the loader's
-// title and the main menu's labels use them.
-using FontFiles = std::array<std::vector<char>, 4>;
-std::future<FontFiles>& backgroundFontFiles() {
-    static std::future<FontFiles> files;
-    return files;
+// The worker of loadInBackground.
+std::future<void>& backgroundLoad() {
+    static std::future<void> load;
+    return load;
 }
 
 const char* fileName(FontFace face) {
@@ -116,20 +117,6 @@ std::string fontPath(std::string_view directory, FontFace face) {
     return path;
 }
 
-// The whole file in a buffer of exactly its size; empty when it cannot be read.
-std::vector<char> readFontFile(const std::string& path) {
-    std::vector<char> bytes;
-    std::error_code error;
-    const bool regular = std::filesystem::is_regular_file(path, error);
-    const auto size = regular ? std::filesystem::file_size(path, error) : 0;
-    std::ifstream file(path, std::ios::binary);
-    if (regular && !error && size > 0 && file) {
-        bytes.resize(static_cast<size_t>(size));
-        if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) bytes.clear();
-    }
-    return bytes;
-}
-
 }  // namespace
 
 FontLibrary& FontLibrary::instance() {
@@ -137,29 +124,52 @@ FontLibrary& FontLibrary::instance() {
     return library;
 }
 
+MappedFontFile::MappedFontFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        info.st_size <= std::numeric_limits<int>::max()) {
+        const auto size = static_cast<std::size_t>(info.st_size);
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapped != MAP_FAILED) {
+            data_ = static_cast<const char*>(mapped);
+            size_ = size;
+        }
+    }
+    ::close(fd);
+}
+
+MappedFontFile::~MappedFontFile() {
+    if (data_) ::munmap(const_cast<char*>(data_), size_);
+}
+
+MappedFontFile::MappedFontFile(MappedFontFile&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+MappedFontFile& MappedFontFile::operator=(MappedFontFile&& other) noexcept {
+    if (this != &other) {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
 void FontLibrary::loadInBackground() {
-    std::future<FontFiles>& files = backgroundFontFiles();
-    if (files.valid()) return;
-    files = std::async(std::launch::async, [] {
+    std::future<void>& load = backgroundLoad();
+    if (load.valid()) return;
+    load = std::async(std::launch::async, [] {
         // Starting the library here too makes freetype ready; the library's own start then only counts.
         if (const TtfLibrary& lib = systemTtfLibrary(); lib.problem.empty()) lib.init();
-        FontFiles read;
-        for (FontFace face : {FontFace::Regular, FontFace::Bold})
-            read[static_cast<int>(face)] = readFontFile(fontPath(kDefaultFontDirectory, face));
-        return read;
     });
 }
 
-FontLibrary::FontLibrary() : FontLibrary(kTtfLibraryFile) {
-    // The files read in the background belong to the default folder, which this library starts with.
-    if (std::future<FontFiles>& files = backgroundFontFiles(); files.valid()) {
-        FontFiles read = files.get();
-        for (std::size_t face = 0; face < read.size(); ++face) fileBytes_[face] = std::move(read[face]);
-    }
-}
+FontLibrary::FontLibrary() : FontLibrary(kTtfLibraryFile) {}
 
 FontLibrary::FontLibrary(const std::string& libraryFile) : directory_(kDefaultFontDirectory) {
     if (libraryFile == kTtfLibraryFile) {
+        if (std::future<void>& load = backgroundLoad(); load.valid()) load.get();
         ttf_ = &systemTtfLibrary();
     } else {
         static std::mutex others;
@@ -187,14 +197,14 @@ void FontLibrary::setFontDirectory(std::string directory) {
     closeFonts();
     directory_ = std::move(directory);
     std::fill(std::begin(faceMissing_), std::end(faceMissing_), false);
-    for (auto& bytes : fileBytes_) bytes.clear();
+    for (auto& bytes : fileBytes_) bytes = {};
 }
 
-Loaded<const std::vector<char>*> FontLibrary::fileBytes(FontFace face) {
+Loaded<const MappedFontFile*> FontLibrary::fileBytes(FontFace face) {
     auto& bytes = fileBytes_[static_cast<int>(face)];
     if (!bytes.empty()) return &bytes;
     const std::string path = fontPath(directory_, face);
-    bytes = readFontFile(path);
+    bytes = MappedFontFile(path);
     if (bytes.empty()) return LoadFailure{"cannot read " + path};
     return &bytes;
 }
@@ -207,7 +217,7 @@ FontHandle FontLibrary::open(FontFace face, int pixelSize) {
         if (found != fonts_.end()) return found->second;
         if (!faceMissing_[static_cast<int>(face)]) {
             // Each size opens from the file's bytes in memory: a tenth of the cost of reading the file again.
-            const Loaded<const std::vector<char>*> bytes = fileBytes(face);
+            const Loaded<const MappedFontFile*> bytes = fileBytes(face);
             std::string problem = bytes.error;
             if (bytes) {
                 SDL_RWops* source = SDL_RWFromConstMem((*bytes)->data(), static_cast<int>((*bytes)->size()));
