@@ -236,8 +236,8 @@ class SdlRenderer final : public Renderer {
             const bool converted = SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32,
                                                      image.rgba.data(), image.width * 4, textureFormat_, target,
                                                      pitch) == 0;
-            if (converted) keepSource(index, image, target, pitch);
-            else logError(std::string("texture pixels not converted: ") + SDL_GetError());
+            forgetSource(index);
+            if (!converted) logError(std::string("texture pixels not converted: ") + SDL_GetError());
             SDL_UnlockTexture(texture);
             return converted;
         }
@@ -251,7 +251,7 @@ class SdlRenderer final : public Renderer {
             }
             pixels = converted_.data();
         }
-        keepSource(index, image, pixels, image.width * 4);
+        forgetSource(index);
         const bool copied = SDL_UpdateTexture(texture, nullptr, pixels, image.width * 4) == 0;
         if (!copied) logError(std::string("texture pixels not copied: ") + SDL_GetError());
         // The scratch of a large picture is not kept for the next upload (a whole-screen picture's is 8 MiB at
@@ -274,8 +274,8 @@ class SdlRenderer final : public Renderer {
     }
 
     // The software renderer turns a quad by rotating a temporary surface on every draw (about 6 microseconds
-    // for a 60-pixel sprite, 200 of them 1.2 ms a frame). Small textures keep their pixels here instead, and a
-    // turned or mirrored draw uses a copy turned once for its angle (in half-degree steps) and size, drawn
+    // for a 60-pixel sprite, 200 of them 1.2 ms a frame). Small textures drawn turned keep their pixels here
+    // instead, and a turned or mirrored draw uses a copy turned once for its angle (in half-degree steps) and size, drawn
     // upright, which costs what an upright sprite costs. Copies not drawn for a second are dropped.
     struct Source {
         int width = 0, height = 0;
@@ -434,24 +434,39 @@ class SdlRenderer final : public Renderer {
     }
 
     // Called by fill() with the pixels just uploaded for the texture at that index.
-    void keepSource(std::uint32_t index, const Image& image, const void* pixels, int pitch) {
+    // A new picture in the texture: its turned copies and the pixels they were turned from are out of date.
+    void forgetSource(std::uint32_t index) {
         if (!turnsInSoftware_) return;
         forgetTurned(index);
+        if (index < sources_.size()) sources_[index] = {};
+    }
+
+    // The pixels of a texture small enough to turn, read back from the software texture the first time it is
+    // drawn turned: most pictures never are, and a copy of each at its upload took as long as the upload.
+    const Source* sourceOf(std::uint32_t index) {
         if (sources_.size() <= index) sources_.resize(index + 1);
         Source& source = sources_[index];
-        source = {};
-        if (static_cast<long>(image.width) * image.height > kMaxSourcePixels) return;
-        source.width = image.width;
-        source.height = image.height;
-        source.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-        for (int y = 0; y < image.height; ++y)
-            std::memcpy(source.pixels.data() + static_cast<std::size_t>(y) * image.width,
+        if (!source.pixels.empty()) return &source;
+        SDL_Texture* texture = textures_[index];
+        int w = 0, h = 0;
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0 ||
+            static_cast<long>(w) * h > kMaxSourcePixels || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
+            return nullptr;
+        source.width = w;
+        source.height = h;
+        source.pixels.resize(static_cast<std::size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(source.pixels.data() + static_cast<std::size_t>(y) * w,
                         static_cast<const std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
-                        static_cast<std::size_t>(image.width) * 4);
+                        static_cast<std::size_t>(w) * 4);
+        SDL_UnlockTexture(texture);
+        return &source;
     }
 
     const Turned* turnedCopy(std::uint32_t index, const TextureDraw& draw, const TextureRect& source) {
-        if (!turnsInSoftware_ || index >= sources_.size() || sources_[index].pixels.empty()) return nullptr;
+        if (!turnsInSoftware_ || index >= textures_.size()) return nullptr;
         const int width = static_cast<int>(std::lround(draw.size.x));
         const int height = static_cast<int>(std::lround(draw.size.y));
         if (width <= 0 || height <= 0 || static_cast<long>(width) * height > 4 * kMaxSourcePixels) return nullptr;
@@ -464,7 +479,9 @@ class SdlRenderer final : public Renderer {
         }
         if (turned_.size() >= kMaxTurned) forgetTurned(0);
 
-        const Source& from = sources_[index];
+        const Source* kept = sourceOf(index);
+        if (!kept) return nullptr;
+        const Source& from = *kept;
         const double a = step * 0.5 * 3.14159265358979323846 / 180.0;
         const double cs = std::cos(a), sn = std::sin(a);
         const int boxW = static_cast<int>(std::ceil(std::fabs(width * cs) + std::fabs(height * sn) - 1e-6));
