@@ -23,6 +23,13 @@ args=(-DCMAKE_BUILD_TYPE=$type -DKORVALO_WERROR=$werror)
 if [[ ! -f "$dir/CMakeCache.txt" ]] && command -v ninja >/dev/null; then
   args+=(-G Ninja)
 fi
+# A new folder builds with clang-16 where it is installed (tools/install-deps.sh installs it): it compiles the
+# game in two thirds of GCC's time, and the code it makes plays every replay the same. CXX chooses another
+# compiler; a folder keeps the compiler it was made with. tools/sanitize.sh builds with GCC, so CI compiles and
+# warns with both.
+if [[ ! -f "$dir/CMakeCache.txt" && -z "${CXX:-}" ]] && command -v clang++-16 >/dev/null; then
+  args+=(-DCMAKE_CXX_COMPILER=clang++-16)
+fi
 # Configuring again is quick, and it finds test libraries installed since the last run.
 cmake -S . -B "$dir" "${args[@]}" >/dev/null
 targets=()

@@ -4,7 +4,8 @@
 # build). The builds batch files and share precompiled headers, and there a file that leans on an include it does
 # not make itself still compiles; here it fails, with the compiler's message. The tests (*Test.cpp) are left out:
 # each is built alone, and its precompiled header is GoogleTest, which it includes itself. CI treats warnings as
-# errors here as well.
+# errors here as well. It compiles with GCC, where the builds use clang, so that the code and its warnings stay
+# clean for both compilers.
 # Usage: tools/check-alone.sh [folder for the compile commands] [file filter (extended regex)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,7 @@ dir="${1:-build-alone}"
 filter="${2:-.}"
 werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
-args=(-DCMAKE_BUILD_TYPE=Debug -DKORVALO_WERROR=$werror -DCMAKE_UNITY_BUILD=OFF
+args=(-DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Debug -DKORVALO_WERROR=$werror -DCMAKE_UNITY_BUILD=OFF
   -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_CXX_FLAGS_DEBUG=-O0)
 if [[ ! -f "$dir/CMakeCache.txt" ]] && command -v ninja >/dev/null; then
   args+=(-G Ninja)

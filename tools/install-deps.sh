@@ -3,12 +3,13 @@
 # When another package manager holds apt's locks (an automatic update, a second ./test.sh), it waits for it to
 # finish, up to KORVALO_APT_WAIT seconds (15 minutes unless set), instead of failing at once.
 set -euo pipefail
-game=(cmake g++ make ninja-build pkg-config ccache libbox2d-dev libsdl2-dev libsdl2-ttf-dev librsvg2-dev libcairo2-dev
+# clang-16 compiles the game (tools/build.sh); it uses g++'s standard library.
+game=(cmake g++ clang-16 make ninja-build pkg-config ccache libbox2d-dev libsdl2-dev libsdl2-ttf-dev librsvg2-dev libcairo2-dev
       nlohmann-json3-dev fonts-dejavu-core libstb-dev)
 play=(xdg-utils)  # xdg-open, which opens the About page's links in the player's browser and mail program
 tests=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick
        librsvg2-bin desktop-file-utils appstream dpkg-dev  # the icons and the package check
-       clang-16 libclang-rt-16-dev)  # the fuzzers (tools/fuzz.sh): libFuzzer and clang's sanitizers
+       libclang-rt-16-dev)  # the fuzzers (tools/fuzz.sh): libFuzzer and clang's sanitizers
 tests+=(jq)  # the replays' end states (tools/record-replays.sh) and the sanitised soak's checks
 mode="${1:-play}"
 wanted=("${game[@]}")

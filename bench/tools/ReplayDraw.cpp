@@ -34,6 +34,8 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Dump.h"
 #include "app/RunLoop.h"
 #include "app/Script.h"

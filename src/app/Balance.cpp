@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ostream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/AutoplayBot.h"
 #include "game/MatchHooks.h"
 #include "game/Progress.h"

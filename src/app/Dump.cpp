@@ -1,5 +1,7 @@
 #include "app/Dump.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/MatchHooks.h"
 #include "menus/MainMenuScript.h"
 #include "menus/PauseMenuScript.h"

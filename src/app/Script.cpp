@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Dump.h"
 #include "game/MatchHooks.h"
 #include "platform/app/Input.h"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "game/Layers.h"
 #include "game/MatchHooks.h"
 #include "game/Progress.h"

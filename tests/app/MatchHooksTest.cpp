@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/AutoplayBot.h"
 #include "app/Dump.h"
 #include "app/Script.h"

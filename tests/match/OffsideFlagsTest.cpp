@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Dump.h"
 #include "match/Flag_trigger.h"
 #include "match/MatchScene.h"

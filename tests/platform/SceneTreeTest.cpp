@@ -2,6 +2,8 @@
 // sounds).
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Dump.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/SceneObject.h"

@@ -15,6 +15,8 @@
 #include <limits>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/app/SettingsStore.h"
 #include "platform/core/Log.h"
 #include "support/FileSizeLimit.h"

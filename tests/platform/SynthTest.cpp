@@ -378,3 +378,85 @@ TEST(Synth, ARecipeThatWouldRenderForMinutesIsRefusedAndAPlayListStopsWithTheSon
 }
 
 }  // namespace
+
+namespace {
+
+// The recipe rendered with the master effects working on blocks of blockFrames frames.
+ClipPtr renderInBlocks(const Recipe& recipe, size_t blockFrames) {
+    Loaded<ClipPtr> clip = renderRecipe(recipe, "test", blockFrames);
+    if (!clip) {
+        ADD_FAILURE() << clip.error;
+        return AudioClip::silent("test");
+    }
+    return *clip;
+}
+
+// Expects the clip made a block at a time to be the one made in one go, value for value.
+void expectSameInBlocks(const std::string& what, const Recipe& recipe, const std::vector<size_t>& blocks) {
+    const ClipPtr whole = renderInBlocks(recipe, SIZE_MAX);
+    ASSERT_GT(whole->sampleCount(), 0u) << what;
+    for (size_t block : blocks) {
+        const ClipPtr parts = renderInBlocks(recipe, block);
+        ASSERT_EQ(parts->sampleCount(), whole->sampleCount()) << what << " in blocks of " << block;
+        const auto a = whole->pcm(), b = parts->pcm();
+        const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin());
+        EXPECT_TRUE(mismatch.first == a.end())
+            << what << " in blocks of " << block << " differs at value " << (mismatch.first - a.begin()) << ": "
+            << *mismatch.first << " instead of " << *mismatch.second;
+    }
+}
+
+}  // namespace
+
+TEST(Synth, EffectsMadeABlockAtATimeGiveTheClipMadeInOneGo) {
+    // Block sizes that split the echo's delay, the reverb's combs and the loop's end at odd places.
+    const std::vector<size_t> blocks = {1, 7, 1000, kEffectBlockFrames, 20000};
+    const struct {
+        const char* what;
+        const char* text;
+    } cases[] = {
+        {"a stereo loop whose echo and reverb ring on into its start",
+         R"({"music":{"tempo":120,"bars":1,
+             "instruments":{"tone":{"wave":"saw","freq":"A3","env":{"release":0.3},
+                                    "filter":{"type":"lowpass","cutoff":3000,"cutoffEnd":800}}},
+             "patterns":{"p":"A3 . . C4 . . E4 . . . A4 . . . . E4"},
+             "tracks":[{"instrument":"tone","play":["p"],"pan":0.4}]},
+             "echo":{"delay":0.3333,"feedback":0.5,"mix":0.4,"damp":0.3,"pingPong":true},
+             "reverb":{"mix":0.3,"size":0.8,"damp":0.4}})"},
+        {"a mono loop much shorter than its tail, which wraps onto it many times",
+         R"({"channels":1,"loop":true,"length":0.25,
+             "layers":[{"wave":"noise","length":0.05,"env":{"attack":0.001,"decay":0.04,"sustain":0}}],
+             "echo":{"delay":0.07,"feedback":0.8,"mix":0.6},
+             "reverb":{"mix":0.5,"size":0.9}})"},
+        {"a loop longer than its sound and its tail",
+         R"({"loop":true,"length":6,"layers":[{"wave":"sine","freq":440,"length":0.2}],
+             "reverb":{"mix":0.4,"size":0.3}})"},
+        {"a sound whose voices ring on past the end of its loop, without effects",
+         R"({"loop":true,"length":0.5,"layers":[{"wave":"triangle","freq":330,"start":0.3,"length":0.4,
+             "env":{"release":0.2}}]})"},
+        {"a one-shot whose echo is cut by its length",
+         R"({"length":0.8,"layers":[{"wave":"square","freq":220,"length":0.1}],
+             "echo":{"delay":0.123,"feedback":0.6,"mix":0.5}})"},
+        {"a one-shot whose reverb tail is trimmed where it falls silent",
+         R"({"layers":[{"wave":"pink","length":0.15}],"reverb":{"mix":0.6,"size":0.7,"damp":0.2}})"},
+    };
+    for (const auto& c : cases) {
+        const Loaded<Recipe> recipe = parseRecipe(c.text, "test.json");
+        ASSERT_TRUE(recipe) << c.what << ": " << recipe.error;
+        expectSameInBlocks(c.what, *recipe, blocks);
+    }
+}
+
+TEST(Synth, EveryRecipeOfTheGameMakesTheSameClipInBlocks) {
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(assetPath("audio"))) {
+        if (entry.path().extension() != ".json") continue;
+        const Loaded<std::string> text = readRecipeFile(entry.path().string());
+        ASSERT_TRUE(text) << text.error;
+        const Loaded<Recipe> recipe = parseRecipe(*text, entry.path().string());
+        ASSERT_TRUE(recipe) << recipe.error;
+        expectSameInBlocks(entry.path().filename().string(), *recipe, {kEffectBlockFrames, 333});
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
+}

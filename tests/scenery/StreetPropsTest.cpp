@@ -16,7 +16,6 @@
 namespace korvalo {
 namespace {
 
-constexpr Vec2 kAway = test::PropPitch::kAway;
 constexpr Vec2 kJustBelow = test::PropPitch::kJustBelow;
 
 struct Prop : test::PropPitch {

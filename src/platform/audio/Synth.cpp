@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace korvalo {
@@ -401,98 +402,167 @@ float echoTail(const Echo& echo) {
 
 float reverbTail(const Reverb& reverb) { return 0.3f + 2.5f * reverb.size; }
 
-void applyEcho(const Echo& echo, Bus& bus) {
-    const float feedback = echo.feedback, mix = echo.mix, damp = echo.damp;
-    const bool pingPong = echo.pingPong && bus.channels == 2;
-    const auto delayFrames = static_cast<size_t>(echo.delay * kRate);
-    const size_t frames = bus.frames();
-    bus.ensureFrames(frames + static_cast<size_t>(echoTail(echo) * kRate));
-    const int channels = bus.channels;
-    std::vector<float> line(delayFrames * static_cast<size_t>(channels), 0.0f);
-    std::vector<float> lowpass(static_cast<size_t>(channels), 0.0f);
-    size_t cursor = 0;
-    for (size_t i = 0; i < bus.frames(); ++i) {
-        float delayed[2] = {0, 0};
-        for (int c = 0; c < channels; ++c) {
-            float& state = lowpass[static_cast<size_t>(c)];
-            state += (1.0f - damp) * (line[cursor * channels + c] - state);
-            delayed[c] = state;
+// The master echo: a damped delay line, kept from one block of frames to the next so that a sound can pass
+// through it a block at a time.
+class EchoLine {
+public:
+    EchoLine(const Echo& echo, int channels)
+        : echo_(echo),
+          channels_(static_cast<size_t>(channels)),
+          pingPong_(echo.pingPong && channels == 2),
+          delayFrames_(static_cast<size_t>(echo.delay * kRate)),
+          line_(delayFrames_ * channels_, 0.0f),
+          lowpass_(channels_, 0.0f) {}
+
+    // Passes count interleaved frames through the echo, in place.
+    void process(float* frames, size_t count) {
+        const float feedback = echo_.feedback, mix = echo_.mix, damp = echo_.damp;
+        const size_t channels = channels_;
+        for (size_t i = 0; i < count; ++i) {
+            float delayed[2] = {0, 0};
+            for (size_t c = 0; c < channels; ++c) {
+                float& state = lowpass_[c];
+                state += (1.0f - damp) * (line_[cursor_ * channels + c] - state);
+                delayed[c] = state;
+            }
+            for (size_t c = 0; c < channels; ++c) {
+                float& sample = frames[i * channels + c];
+                const float fed = delayed[pingPong_ ? 1 - c : c];
+                line_[cursor_ * channels + c] = sample + feedback * fed;
+                sample += mix * delayed[c];
+            }
+            cursor_ = cursor_ + 1 == delayFrames_ ? 0 : cursor_ + 1;
         }
-        for (int c = 0; c < channels; ++c) {
-            float& sample = bus.data[i * channels + c];
-            const float fed = delayed[pingPong ? 1 - c : c];
-            line[cursor * channels + c] = sample + feedback * fed;
-            sample += mix * delayed[c];
-        }
-        cursor = cursor + 1 == delayFrames ? 0 : cursor + 1;
     }
-}
+
+private:
+    Echo echo_;
+    size_t channels_;
+    bool pingPong_;
+    size_t delayFrames_;
+    std::vector<float> line_;
+    std::vector<float> lowpass_;
+    size_t cursor_ = 0;
+};
 
 // A small Schroeder reverb (four damped combs into two all-passes per channel, the right channel slightly longer
-// for width): a room around the sound for a few operations a sample.
-void applyReverb(const Reverb& reverb, Bus& bus) {
-    const float mix = reverb.mix, size = reverb.size, damp = reverb.damp;
-    bus.ensureFrames(bus.frames() + static_cast<size_t>(reverbTail(reverb) * kRate));
-    const size_t frames = bus.frames();
-    const auto channels = static_cast<size_t>(bus.channels);
-    constexpr size_t kCombs[4] = {1214, 1293, 1390, 1476};
-    constexpr size_t kAllPasses[2] = {605, 480};
-    // A filter's delay line with where it stands, kept from one block of frames to the next.
+// for width): a room around the sound for a few operations a sample. Its filters keep their state from one block
+// of frames to the next.
+class ReverbRoom {
+public:
+    ReverbRoom(const Reverb& reverb, int channels) : reverb_(reverb), channels_(static_cast<size_t>(channels)) {
+        constexpr size_t kCombs[4] = {1214, 1293, 1390, 1476};
+        constexpr size_t kAllPasses[2] = {605, 480};
+        for (size_t c = 0; c < channels_; ++c) {
+            const size_t spread = c * 25;
+            Channel& channel = perChannel_[c];
+            for (size_t k = 0; k < 4; ++k) channel.combs[k].values.assign(kCombs[k] + spread, 0.0f);
+            for (size_t k = 0; k < 2; ++k) channel.allPasses[k].values.assign(kAllPasses[k] + spread, 0.0f);
+        }
+    }
+
+    // Passes count interleaved frames through the room, in place.
+    void process(float* frames, size_t count) {
+        // The wet signal is made a piece of frames at a time. The dry channel is read straight from the frames,
+        // where a piece changes only after its wet signal is complete.
+        constexpr size_t kPiece = 16384;
+        wet_.resize(std::min(count, kPiece));
+        const float mix = reverb_.mix, size = reverb_.size, damp = reverb_.damp;
+        const size_t channels = channels_;
+        for (size_t c = 0; c < channels; ++c) {
+            Channel& channel = perChannel_[c];
+            for (size_t begin = 0; begin < count; begin += kPiece) {
+                const size_t n = std::min(kPiece, count - begin);
+                float* wet = wet_.data();
+                std::fill(wet, wet + n, 0.0f);
+                // One pass per comb and per all-pass keeps each filter's state in registers.
+                for (Line& comb : channel.combs) {
+                    std::vector<float>& line = comb.values;
+                    float state = comb.state;
+                    size_t cursor = comb.cursor;
+                    for (size_t j = 0; j < n; ++j) {
+                        const float delayed = line[cursor];
+                        state = delayed * (1.0f - damp) + state * damp;
+                        wet[j] += delayed;
+                        line[cursor] = 0.25f * frames[(begin + j) * channels + c] + state * size;
+                        if (++cursor == line.size()) cursor = 0;
+                    }
+                    comb.state = state;
+                    comb.cursor = cursor;
+                }
+                for (Line& allPass : channel.allPasses) {
+                    std::vector<float>& line = allPass.values;
+                    size_t cursor = allPass.cursor;
+                    for (size_t j = 0; j < n; ++j) {
+                        const float delayed = line[cursor];
+                        line[cursor] = wet[j] + delayed * 0.5f;
+                        wet[j] = delayed - wet[j];
+                        if (++cursor == line.size()) cursor = 0;
+                    }
+                    allPass.cursor = cursor;
+                }
+                for (size_t j = 0; j < n; ++j) frames[(begin + j) * channels + c] += mix * wet[j];
+            }
+        }
+    }
+
+private:
+    // A filter's delay line with where it stands.
     struct Line {
         std::vector<float> values;
         size_t cursor = 0;
         float state = 0.0f;  // the comb's damping
     };
-    // The wet signal is made a block of frames at a time (a whole song's would take half the bus again). The dry
-    // channel is read straight from the bus, where a block changes only after its wet signal is complete.
-    constexpr size_t kBlock = 16384;
-    std::vector<float> wet(std::min(frames, kBlock));
-    for (size_t c = 0; c < channels; ++c) {
-        const size_t spread = c * 25;
+    struct Channel {
         Line combs[4], allPasses[2];
-        for (size_t k = 0; k < 4; ++k) combs[k].values.assign(kCombs[k] + spread, 0.0f);
-        for (size_t k = 0; k < 2; ++k) allPasses[k].values.assign(kAllPasses[k] + spread, 0.0f);
-        for (size_t begin = 0; begin < frames; begin += kBlock) {
-            const size_t count = std::min(kBlock, frames - begin);
-            std::fill(wet.begin(), wet.end(), 0.0f);
-            // One pass per comb and per all-pass keeps each filter's state in registers.
-            for (Line& comb : combs) {
-                std::vector<float>& line = comb.values;
-                float state = comb.state;
-                size_t cursor = comb.cursor;
-                for (size_t j = 0; j < count; ++j) {
-                    const float delayed = line[cursor];
-                    state = delayed * (1.0f - damp) + state * damp;
-                    wet[j] += delayed;
-                    line[cursor] = 0.25f * bus.data[(begin + j) * channels + c] + state * size;
-                    if (++cursor == line.size()) cursor = 0;
-                }
-                comb.state = state;
-                comb.cursor = cursor;
-            }
-            for (Line& allPass : allPasses) {
-                std::vector<float>& line = allPass.values;
-                size_t cursor = allPass.cursor;
-                for (size_t j = 0; j < count; ++j) {
-                    const float delayed = line[cursor];
-                    line[cursor] = wet[j] + delayed * 0.5f;
-                    wet[j] = delayed - wet[j];
-                    if (++cursor == line.size()) cursor = 0;
-                }
-                allPass.cursor = cursor;
-            }
-            for (size_t j = 0; j < count; ++j) bus.data[(begin + j) * channels + c] += mix * wet[j];
-        }
-    }
-}
+    };
+    Reverb reverb_;
+    size_t channels_;
+    Channel perChannel_[2];
+    std::vector<float> wet_;
+};
 
-// Everything that rang on past the end of a loop is added back at its start, so the last bar runs into the first
-// without a seam.
-void foldLoop(Bus& bus, size_t loopFrames) {
-    const size_t channels = static_cast<size_t>(bus.channels);
-    for (size_t i = loopFrames; i < bus.frames(); ++i)
-        for (size_t c = 0; c < channels; ++c) bus.data[(i % loopFrames) * channels + c] += bus.data[i * channels + c];
-    bus.data.resize(loopFrames * channels);
+// Runs the master echo and reverb over the bus a block of frames at a time, and for a loop (loopFrames > 0) adds
+// everything that rings on past its end back onto its start, so that the last bar runs into the first without a
+// seam. A loop's tail is added on as each block of it comes out of the effects: the bus never holds it, only the
+// loop and the voices ringing past it. The size of the blocks changes nothing in the sound.
+void finishBus(const Recipe& recipe, Bus& bus, size_t loopFrames, size_t blockFrames) {
+    const auto channels = static_cast<size_t>(bus.channels);
+    const size_t mixed = bus.frames();
+    size_t total = mixed;
+    std::optional<EchoLine> echo;
+    size_t echoed = 0;  // the echo rings on to here; the reverb's own tail comes after it
+    std::optional<ReverbRoom> reverb;
+    if (recipe.echo) {
+        echo.emplace(*recipe.echo, bus.channels);
+        total += static_cast<size_t>(echoTail(*recipe.echo) * kRate);
+        echoed = total;
+    }
+    if (recipe.reverb) {
+        reverb.emplace(*recipe.reverb, bus.channels);
+        total += static_cast<size_t>(reverbTail(*recipe.reverb) * kRate);
+    }
+    const size_t kept = loopFrames > 0 ? std::max(mixed, std::min(loopFrames, total)) : total;
+    bus.ensureFrames(kept);
+    blockFrames = std::max<size_t>(1, blockFrames);
+    std::vector<float> tail;  // a block of the frames past what the bus keeps, silent until the effects fill it
+    for (size_t begin = 0; begin < total;) {
+        const size_t count = std::min(blockFrames, (begin < kept ? kept : total) - begin);
+        float* frames = bus.data.data() + begin * channels;
+        if (begin >= kept) {
+            tail.assign(count * channels, 0.0f);
+            frames = tail.data();
+        }
+        if (echo && begin < echoed) echo->process(frames, std::min(count, echoed - begin));
+        if (reverb) reverb->process(frames, count);
+        for (size_t i = loopFrames > 0 ? std::max(begin, loopFrames) : total; i < begin + count; ++i)
+            for (size_t c = 0; c < channels; ++c) bus.data[(i % loopFrames) * channels + c] += frames[(i - begin) * channels + c];
+        begin += count;
+    }
+    if (loopFrames > 0) {
+        bus.ensureFrames(loopFrames);
+        bus.data.resize(loopFrames * channels);
+    }
 }
 
 void removeDc(Bus& bus, bool loop) {
@@ -520,13 +590,16 @@ void removeDc(Bus& bus, bool loop) {
 
 }  // namespace
 
-Loaded<ClipPtr> renderRecipe(const Recipe& recipe, const std::string& name) {
+Loaded<ClipPtr> renderRecipe(const Recipe& recipe, const std::string& name, size_t blockFrames) {
     Bus bus;
     bus.channels = recipe.channels;
     Rng rng(recipe.seed);
     Scratch scratch;
-    if (recipe.echo) bus.effectTail += echoTail(*recipe.echo);
-    if (recipe.reverb) bus.effectTail += reverbTail(*recipe.reverb);
+    // A loop's effect tail is added onto its start as it comes out: the bus needs no room for it.
+    if (!recipe.loop) {
+        if (recipe.echo) bus.effectTail += echoTail(*recipe.echo);
+        if (recipe.reverb) bus.effectTail += reverbTail(*recipe.reverb);
+    }
 
     if (recipe.music) renderMusic(*recipe.music, bus, rng, scratch);
     for (const LayerDef& layer : recipe.layers) {
@@ -549,21 +622,22 @@ Loaded<ClipPtr> renderRecipe(const Recipe& recipe, const std::string& name) {
     // The voices' scratch buffers are done with; the effects' tails get their room in one allocation.
     scratch = Scratch{};
     if (bus.effectTail > 0.0f) bus.reserveFrames(bus.frames() + static_cast<size_t>(bus.effectTail * kRate) + 2);
-    if (recipe.echo) applyEcho(*recipe.echo, bus);
-    if (recipe.reverb) applyReverb(*recipe.reverb, bus);
 
     const auto lengthFrames = static_cast<size_t>(length * kRate);
     if (loop) {
-        bus.ensureFrames(lengthFrames);
-        foldLoop(bus, lengthFrames);
-    } else if (lengthFrames > 0) {
-        // A sound cut short by its length fades over its last 5 ms instead of ending with a click.
-        const size_t fade = std::min(lengthFrames, static_cast<size_t>(0.005f * kRate));
-        const bool cut = bus.frames() > lengthFrames;
-        bus.data.resize(lengthFrames * bus.channels, 0.0f);
-        for (size_t i = 0; cut && i < fade; ++i)
-            for (int c = 0; c < bus.channels; ++c)
-                bus.data[(lengthFrames - 1 - i) * bus.channels + c] *= static_cast<float>(i) / static_cast<float>(fade);
+        // A loop shorter than one frame still has one.
+        finishBus(recipe, bus, std::max<size_t>(1, lengthFrames), blockFrames);
+    } else {
+        if (recipe.echo || recipe.reverb) finishBus(recipe, bus, 0, blockFrames);
+        if (lengthFrames > 0) {
+            // A sound cut short by its length fades over its last 5 ms instead of ending with a click.
+            const size_t fade = std::min(lengthFrames, static_cast<size_t>(0.005f * kRate));
+            const bool cut = bus.frames() > lengthFrames;
+            bus.data.resize(lengthFrames * bus.channels, 0.0f);
+            for (size_t i = 0; cut && i < fade; ++i)
+                for (int c = 0; c < bus.channels; ++c)
+                    bus.data[(lengthFrames - 1 - i) * bus.channels + c] *= static_cast<float>(i) / static_cast<float>(fade);
+        }
     }
     removeDc(bus, loop);
 

@@ -4,6 +4,7 @@
 // repeats with random spread), an optional note sequencer for music (tempo, instruments, patterns of notes, tracks
 // of bars) and master effects (echo, reverb). Peaks are normalised (-1 dBFS unless the recipe says otherwise);
 // loops wrap their tails around so that the end runs seamlessly into the start.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,9 +18,14 @@ namespace korvalo {
 // are rendered again.
 constexpr uint64_t kSynthVersion = 1;
 
+// Frames the master effects work on at a time (85 ms): a loop's ringing tail passes through them in blocks of
+// this size on its way back onto the loop's start, instead of lying in memory whole.
+constexpr size_t kEffectBlockFrames = 4096;
+
 // Renders a parsed recipe into a clip called name. Fails only when the sound comes out longer than 120 s (random
-// spreads and repeats decide that as it renders).
-Loaded<ClipPtr> renderRecipe(const Recipe& recipe, const std::string& name);
+// spreads and repeats decide that as it renders). blockFrames: the effects' block (at least 1); any size makes
+// the same clip.
+Loaded<ClipPtr> renderRecipe(const Recipe& recipe, const std::string& name, size_t blockFrames = kEffectBlockFrames);
 
 // The bytes of the recipe file at path; the error names the path.
 Loaded<std::string> readRecipeFile(const std::string& path);

@@ -176,8 +176,10 @@ void SceneDrawer::hideCoveredUi() {
         // Only a picture that shows upright or upside down covers its bounds exactly.
         const bool square = it->box.scale == Vec2{1, 1} &&
                             (it->box.angle == 0 || std::fabs(std::remainder(it->box.angle, 180.0f)) < 1e-3f);
-        if (it->hidden || it->clip || !square || typeid(*it->component) != typeid(UiImage)) continue;
-        const auto& image = static_cast<const UiImage&>(*it->component);
+        if (it->hidden || it->clip || !square) continue;
+        const Component& component = *it->component;
+        if (typeid(component) != typeid(UiImage)) continue;
+        const auto& image = static_cast<const UiImage&>(component);
         if (!image.visible || image.picture.empty() || image.fadeDown || !(image.color.a >= 1)) continue;
         if (const Button* button = image.object().getComponent<Button>(); button && !button->interactable) continue;
         const int inset = renderer_.opaqueInset(
