@@ -489,8 +489,8 @@ class SdlRenderer final : public Renderer {
                                const SDL_FRect& dst) {
         const std::uint8_t r = channel(draw.tint.r), g = channel(draw.tint.g), b = channel(draw.tint.b);
         const std::uint8_t a = channel(draw.tint.a);
-        if ((r & g & b & a) == 255 || textureFormat_ != SDL_PIXELFORMAT_ARGB8888 || index >= sources_.size() ||
-            sources_[index].pixels.empty())
+        if ((r & g & b & a) == 255 || textureFormat_ != SDL_PIXELFORMAT_ARGB8888 || !turnsInSoftware_ ||
+            index >= textures_.size())
             return false;
         // SDL's software renderer cuts the rectangle's corner and size to whole pixels towards zero, and copies
         // without scaling when the size then matches.
@@ -510,9 +510,10 @@ class SdlRenderer final : public Renderer {
         const int x1 = std::min({left + source.w, clip_.x + clip_.w, surface->w});
         const int y1 = std::min({top + source.h, clip_.y + clip_.h, surface->h});
         if (x0 >= x1 || y0 >= y1) return true;
+        const Source* from = sourceOf(index);
+        if (!from) return false;
         SDL_RenderFlush(renderer_);
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-        const Source& from = sources_[index];
         const int sx = source.x + x0 - left, sy = source.y + y0 - top;
         // ARGB8888 lies in memory as blue, green, red, alpha.
         const std::uint32_t tint = static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(r) << 16 |
@@ -520,7 +521,7 @@ class SdlRenderer final : public Renderer {
         for (int y = y0; y < y1; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
                                                           static_cast<std::ptrdiff_t>(y) * surface->pitch);
-            const std::uint32_t* in = from.pixels.data() + static_cast<std::size_t>(sy + y - y0) * from.width + sx;
+            const std::uint32_t* in = from->row(sy + y - y0) + sx;
             blendTintedRow(row + x0, in, x1 - x0, tint, format == SDL_PIXELFORMAT_ARGB8888);
         }
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -569,7 +570,6 @@ class SdlRenderer final : public Renderer {
     }
 
   private:
-    // Called by fill() with the pixels just uploaded for the texture at that index.
     // A new picture in the texture: its turned copies and the pixels they were turned from are out of date.
     void forgetSource(std::uint32_t index) {
         if (!turnsInSoftware_) return;
@@ -577,7 +577,7 @@ class SdlRenderer final : public Renderer {
         if (index < sources_.size()) sources_[index] = {};
     }
 
-    // The pixels of a texture small enough to turn, noted the first time it is drawn turned: a software
+    // The pixels of a texture small enough to turn, noted the first time it is drawn turned or tinted: a software
     // texture's pixels lie in a surface of its own that stays where it is until the texture goes or is filled
     // anew, so they are read where they lie rather than copied (a copy of every turned sprite's pixels cost
     // as much memory again as the sprites themselves).
