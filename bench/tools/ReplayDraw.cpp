@@ -9,9 +9,13 @@
 // work does not stretch (where the frame's work is done); the last column is the wall clock's 95th percentile.
 // One process a replay: the game's class-wide values start as on launch.
 //
-// Usage: korvalo_replay_draw SCRIPT [--seed N] [--no-pitch-cache]
+// Usage: korvalo_replay_draw SCRIPT [--seed N] [--no-pitch-cache] [--frame-hashes FILE] [--save-frame N PNG]
 // The seed defaults to the one the script's header names (--seed N); the run starts on an empty settings file.
 // --no-pitch-cache draws the pitch under every dialogue frame anew (the figures without the frozen-pitch cache).
+// --frame-hashes writes a line for each presented frame, its number and a hash of its pixels, so that two
+// builds can be held against each other pixel for pixel (bench/compare-frames.sh); --save-frame writes frame N
+// as PNG, to look at one that differs. Reading every frame back slows the frames: their figures are not the
+// ones to quote then.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +44,7 @@
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/draw/Png.h"
 #include "platform/view/SceneDrawer.h"
 #include "scenes/SceneList.h"
 
@@ -92,8 +97,11 @@ public:
         else if (frames_ - sceneStart_ <= kSceneStartFrames) phases_["scene start"].push_back({ms, wall, frames_});
         else phases_[phaseOf(dumpState())].push_back({ms, wall, frames_});
         lastScene_ = index;
+        if (presented_) presented_(frames_);
         inner_->endFrame(noWait, targetFrameRate, wake);
     }
+    // Called after each frame is presented, with its number from 1.
+    void onPresented(std::function<void(long)> presented) { presented_ = std::move(presented); }
     bool deterministic() const override { return inner_->deterministic(); }
     const std::map<std::string, std::vector<Frame>>& phases() const { return phases_; }
 
@@ -105,7 +113,15 @@ private:
     long sceneStart_ = 0;
     int lastScene_ = -1;
     std::map<std::string, std::vector<Frame>> phases_;
+    std::function<void(long)> presented_;
 };
+
+// FNV-1a over the frame's bytes: two frames that differ anywhere differ here too, all but surely.
+std::uint64_t frameHash(const Image& frame) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::uint8_t byte : frame.rgba) hash = (hash ^ byte) * 1099511628211ull;
+    return hash ^ (static_cast<std::uint64_t>(frame.width) << 32 | static_cast<std::uint32_t>(frame.height));
+}
 
 long seedFromHeader(const std::string& text) {
     std::smatch m;
@@ -123,10 +139,17 @@ int run(int argc, char** argv) {
     std::stringstream text;
     text << in.rdbuf();
     long seed = seedFromHeader(text.str());
+    std::string hashesPath, savePath;
+    long saveFrame = -1;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seed" && i + 1 < argc) seed = std::stol(argv[++i]);
         else if (arg == "--no-pitch-cache") setFrozenPitchKept(false);
+        else if (arg == "--frame-hashes" && i + 1 < argc) hashesPath = argv[++i];
+        else if (arg == "--save-frame" && i + 2 < argc) {
+            saveFrame = std::stol(argv[++i]);
+            savePath = argv[++i];
+        }
         else {
             std::cerr << "korvalo_replay_draw: unknown option " << arg << '\n';
             return 2;
@@ -162,6 +185,25 @@ int run(int argc, char** argv) {
     auto clock = std::make_unique<TimingClock>(makeSimulatedClock());
     TimingClock& timing = *clock;
     backends.clock = std::move(clock);
+    std::ofstream hashes;
+    if (!hashesPath.empty()) {
+        hashes.open(hashesPath);
+        if (!hashes) {
+            std::cerr << "korvalo_replay_draw: cannot write " << hashesPath << '\n';
+            return 2;
+        }
+    }
+    Renderer& renderer = backends.window->renderer();
+    if (hashes.is_open() || saveFrame >= 0) {
+        timing.onPresented([&](long number) {
+            // From the first frame on, each present keeps a copy of what it showed.
+            renderer.setKeepLastFrame(true);
+            const Image frame = renderer.captureFrame();
+            if (frame.empty()) return;
+            if (hashes.is_open()) hashes << number << ' ' << std::hex << frameHash(frame) << std::dec << '\n';
+            if (number == saveFrame) writePng(savePath, frame);
+        });
+    }
 
     // The script's dumps are not the report.
     std::ostringstream dumps;

@@ -65,8 +65,6 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
     const std::int64_t firstFrame = engine().time().frameCount;
     Camera camera;
     PictureCache pictures;
-    // Through the picture cache, so that a warm start reads the icon back instead of drawing the SVG.
-    window.setIcon(pictures.get(picturePath("icon.svg"), 128, 128));
     SceneDrawer drawer(renderer, pictures);
     FrameHooks& hooks = engine().hooks();
     hooks = {};
@@ -93,6 +91,7 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
                 std::to_string(millisecondsSinceStart()) + " ms after start");
     };
     int lastPresentedScene = -1;
+    int framesPresented = 0;
     hooks.present = [&] {
         if (!drawn) return;
         renderer.present();
@@ -108,6 +107,10 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
             logInfo("scene " + std::to_string(lastPresentedScene) + ": first frame presented " + std::to_string(ms) +
                     " ms after start" + peak);
         }
+        // The icon comes once the first two frames are out (the loader's and, on a warm start, the main
+        // menu's), so that neither waits for it. Through the picture cache, so that a warm start reads it back
+        // instead of drawing the SVG.
+        if (++framesPresented == 2) window.setIcon(pictures.get(picturePath("icon.svg"), 128, 128));
     };
     bool sceneLoaded = false;
     hooks.sceneLoaded = [&](Scene& scene) {

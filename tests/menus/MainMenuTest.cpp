@@ -21,6 +21,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/Input.h"
 #include "platform/app/ShareBridge.h"
+#include "platform/audio/AudioLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiRect.h"
@@ -28,6 +29,7 @@
 #include "scenes/MainMenuScene.h"
 #include "support/HeadlessEngine.h"
 #include "support/PercentDecode.h"
+#include "support/TempDir.h"
 #include "support/TempSettings.h"
 
 namespace korvalo {
@@ -480,6 +482,36 @@ TEST(MailLink, TheSubjectIsFormEncodedWithSpacesAsPercent20) {
 
 namespace korvalo {
 namespace {
+
+// On a first run the loader has the menu's song made before its first frame; on a later one it leaves the song
+// to the menu's own load, which reads it from the clip cache.
+TEST(Loader, AFirstRunMakesTheMenusSongBeforeTheLoaderIsShownALaterRunLeavesItToTheMenu) {
+    AudioLibrary& sounds = AudioLibrary::instance();
+    const std::string kept = sounds.cacheFolder();
+    test::TempDir cache;
+    sounds.setCacheFolder(cache.path());
+    sounds.clear();
+    const int rendered = sounds.renderCount();
+    const std::vector<std::string> songs = mainMenuClips().later;
+    ASSERT_FALSE(songs.empty());
+    {
+        test::TempSettings store;
+        test::HeadlessEngine headless;
+        headless.load(buildLoaderScene, 0);
+        for (const std::string& song : songs) EXPECT_TRUE(sounds.isReady(song)) << "first run: " << song;
+        EXPECT_EQ(sounds.renderCount() - rendered, static_cast<int>(songs.size()));
+    }
+    sounds.clear();
+    {
+        test::TempSettings store;
+        test::HeadlessEngine headless;
+        headless.load(buildLoaderScene, 0);
+        for (const std::string& song : songs) EXPECT_FALSE(sounds.isReady(song)) << "later run: " << song;
+        EXPECT_EQ(sounds.renderCount() - rendered, static_cast<int>(songs.size())) << "nothing rendered again";
+    }
+    sounds.clear();
+    sounds.setCacheFolder(kept);
+}
 
 TEST(Loader, TheBallTurnsAFixedAngleEachFrameUntilTheMenuHasLoadedAndTakesOver) {
     test::TempSettings store;

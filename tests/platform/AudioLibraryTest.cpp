@@ -123,6 +123,29 @@ TEST(ClipCache, ASecondStartRendersNothingAndPlaysTheSameSound) {
     EXPECT_EQ(chord->name(), "chord");
 }
 
+// What a first run renders ahead of everything else: a sound that asking for would render, and no other.
+TEST(ClipCache, ASoundWouldRenderOnlyWithoutAnEntryForItsRecipeAsItIsNow) {
+    TwoStarts game;
+    auto first = game.start();
+    EXPECT_TRUE(first->wouldRender("chord")) << "an empty cache";
+    EXPECT_FALSE(first->wouldRender("no_such_sound")) << "a missing recipe renders nothing";
+    EXPECT_FALSE(first->wouldRender("../chord")) << "not a sound's name";
+    first->get("chord");
+    EXPECT_FALSE(first->wouldRender("chord")) << "made already";
+    EXPECT_EQ(first->renderCount(), 1);
+
+    auto second = game.start();
+    EXPECT_FALSE(second->wouldRender("chord")) << "its entry is in the cache";
+    EXPECT_TRUE(second->wouldRender("hiss")) << "never made";
+    EXPECT_EQ(second->renderCount(), 0) << "asking renders nothing";
+
+    game.recipes.write("chord.json", R"({ "layers": [ { "wave": "saw", "freq": 247, "length": 0.4 } ] })");
+    auto third = game.start();
+    EXPECT_TRUE(third->wouldRender("chord")) << "the entry is of the recipe as it was";
+    third->get("chord");
+    EXPECT_EQ(third->renderCount(), 1);
+}
+
 TEST(ClipCache, ADamagedOrStaleEntryIsRenderedAgainAndReplaced) {
     struct Case {
         const char* label;

@@ -174,3 +174,55 @@ TEST(FontFiles, AMissingOrDamagedFaceFallsBackToRegular) {
     }
     std::filesystem::remove_all(folder);
 }
+
+TEST(FontFiles, WithoutTheTextLibraryTextShowsNothingAndTheLineNamesThePackage) {
+    const int errors = loggedErrorCount();
+    FontLibrary library("libkorvalo-no-such-text-library.so.0");
+    ASSERT_EQ(loggedErrorCount(), errors + 1);
+    const std::string line = recentLogLines().back();
+    EXPECT_NE(line.find("libkorvalo-no-such-text-library.so.0"), std::string::npos) << line;
+    EXPECT_NE(line.find("libsdl2-ttf-2.0-0"), std::string::npos) << line;
+    EXPECT_NE(line.find("text will not show"), std::string::npos) << line;
+    for (FontFace face : {FontFace::Regular, FontFace::Bold}) EXPECT_FALSE(library.open(face, 40));
+    EXPECT_FALSE(library.hasGlyph(FontFace::Regular, 'A'));
+    EXPECT_EQ(library.glyph(library.open(FontFace::Regular, 40), 'A'), nullptr);
+    EXPECT_EQ(loggedErrorCount(), errors + 1) << "one line for the library, none for each use";
+
+    // The game's own library is untouched and still draws.
+    EXPECT_TRUE(FontLibrary::instance().open(FontFace::Bold, 40));
+}
+
+TEST(FontFiles, TheLibraryLoadedInTheBackgroundDrawsAsOneLoadedAtOnce) {
+    FontLibrary atOnce;
+    FontLibrary::loadInBackground();
+    FontLibrary afterTheWorker;
+    for (FontFace face : {FontFace::Regular, FontFace::Bold, FontFace::Oblique}) {
+        const FontHandle a = afterTheWorker.open(face, 40), b = atOnce.open(face, 40);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a.face, face);
+        EXPECT_EQ(a.metrics.ascent, b.metrics.ascent);
+        const auto glyphA = afterTheWorker.glyph(a, 0x259), glyphB = atOnce.glyph(b, 0x259);
+        EXPECT_GT(glyphA->width, 0);
+        EXPECT_EQ(glyphA->coverage, glyphB->coverage);
+    }
+}
+
+TEST(FontFiles, AMappedFileIsTheFilesBytesAndAnythingElseIsEmpty) {
+    const std::string font = FontLibrary::instance().fontDirectory() + "/DejaVuSans.ttf";
+    std::ifstream in(font, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    MappedFontFile mapped(font);
+    ASSERT_EQ(mapped.size(), bytes.size());
+    EXPECT_EQ(std::string(mapped.data(), mapped.size()), bytes);
+    MappedFontFile moved = std::move(mapped);
+    EXPECT_TRUE(mapped.empty());
+    EXPECT_EQ(moved.size(), bytes.size());
+
+    auto empty = std::filesystem::temp_directory_path() / ("korvalo-empty-font-" + std::to_string(::getpid()));
+    std::ofstream{empty};
+    for (const std::string& path : {empty.string(), std::string("/nonexistent/korvalo.ttf"),
+                                    std::filesystem::temp_directory_path().string()})
+        EXPECT_TRUE(MappedFontFile(path).empty()) << path;
+    std::filesystem::remove(empty);
+}

@@ -1088,3 +1088,46 @@ TEST_F(SceneDrawerTest, AFadingImageIsStrongestAtItsTopAndGoneAtItsBottom) {
     EXPECT_GT(top[0], 220);
     expectNear(rgbAt(shot, {270, 198}), kGrey, 12, "the band's foot");
 }
+
+TEST_F(SceneDrawerTest, ATintThatChangesShowsAtOnceAndTheClearFillsWhatAnOpaquePictureLeaves) {
+    const std::string white = square("white.svg", "#ffffff"), red = square("red.svg", "#ff0000");
+    // An opaque square drawn first, and a white picture tinted orange off whole pixels (canvas 101 is pixel
+    // 50.5), as a button's face lies.
+    load([&](Scene& s) {
+        sprite(s, "red", red, {-2, 0}, {2, 2}).sortingOrder = -10;
+        SceneObject& face = s.create("face");
+        place(face, {101, 1501, 200, 100});
+        face.addComponent<UiImage>().picture = white;
+        face.getComponent<UiImage>()->color = Color::rgba8(255, 196, 70);
+    });
+    Image shot = frame();
+    expectNear(rgbAt(shot, {100, 775}), {255, 196, 70}, 0, "the tinted face");
+    expectNear(rgbAt(shot, {270 - 96, 480}), {255, 0, 0}, 0, "the opaque square");
+    expectNear(rgbAt(shot, {270 - 96, 400}), kGrey, 0, "the clear above the square");
+    expectNear(rgbAt(shot, {270, 480}), kGrey, 0, "the clear right of the square");
+
+    const struct {
+        const char* what;
+        Color tint;
+        Rgb expected;
+    } tints[] = {
+        {"another colour", Color::rgba8(0, 0, 255), {0, 0, 255}},
+        // 255 * 128 / 255 + 127 * 40 / 255, rounded down each.
+        {"faded to half over the grey", Color::rgba8(255, 255, 255, 128), {147, 147, 147}},
+        {"back to orange", Color::rgba8(255, 196, 70), {255, 196, 70}},
+    };
+    UiImage* face = engineFixture.scene().find("face")->getComponent<UiImage>();
+    for (const auto& c : tints) {
+        face->color = c.tint;
+        expectNear(rgbAt(frame(), {100, 775}), c.expected, 0, c.what);
+    }
+
+    // Moved, the square leaves the clear behind where it was, not last frame's red.
+    engineFixture.scene().find("red")->transform().setLocalPosition({2, 0});
+    shot = frame();
+    expectNear(rgbAt(shot, {270 - 96, 480}), kGrey, 0, "where the square was");
+    expectNear(rgbAt(shot, {270 + 96, 480}), {255, 0, 0}, 0, "where it is now");
+    engineFixture.scene().find("red")->setActive(false);
+    engineFixture.scene().find("face")->setActive(false);
+    expectNear(rgbAt(frame(), {270 + 96, 480}), kGrey, 0, "a frame that draws nothing is all clear");
+}

@@ -230,7 +230,7 @@ TEST_F(SdlInputTest, QuitAsksTheApplicationToQuit) {
 }
 
 TEST_F(SdlInputTest, GamepadButtonsAndEachPlayersShoulders) {
-    sdl.start();
+    sdl.startGamepads();
     const int first = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
     const int second = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
     if (first < 0 || second < 0 || !SDL_IsGameController(first))

@@ -261,6 +261,33 @@ TEST_F(OffscreenWindow, TurningMirroringTintingAndPartsOfTextures) {
     }
 }
 
+// A turned picture is drawn from the texture's pixels as they are now: after the texture is given new pixels,
+// and after a texture is freed and another one takes its place.
+TEST_F(OffscreenWindow, TurnedPicturesFollowTheirTexturesNewPixels) {
+    open(540, 960);
+    const Vec2 at{270, 480};
+    const auto turnedShot = [&](TextureId tex) {
+        TextureDraw draw = quad(tex, at, {200, 100});
+        draw.angle = 90;
+        return frame([&](Renderer& r) { r.drawTexture(draw); });
+    };
+    const TextureId tex = renderer().upload(stripes(64, 32, {kRed, kBlue}));
+    Image shot = turnedShot(tex);
+    expectNear(rgbAt(shot, at + Vec2{0, -50}), kBlue, 2, "first pixels: the right half points up");
+    expectNear(rgbAt(shot, at + Vec2{0, 50}), kRed, 2, "first pixels: the left half points down");
+
+    ASSERT_TRUE(renderer().update(tex, stripes(64, 32, {kGreen, kBlack})));
+    shot = turnedShot(tex);
+    expectNear(rgbAt(shot, at + Vec2{0, -50}), kBlack, 2, "updated: the right half points up");
+    expectNear(rgbAt(shot, at + Vec2{0, 50}), kGreen, 2, "updated: the left half points down");
+
+    renderer().free(tex);
+    const TextureId next = renderer().upload(stripes(64, 32, {kBlue, kGreen}));
+    shot = turnedShot(next);
+    expectNear(rgbAt(shot, at + Vec2{0, -50}), kGreen, 2, "a new texture: the right half points up");
+    expectNear(rgbAt(shot, at + Vec2{0, 50}), kBlue, 2, "a new texture: the left half points down");
+}
+
 TEST_F(OffscreenWindow, TiledMaterialWrapsWithOffsetAndScale) {
     open(540, 960);
     // Four columns: red, green, blue, black.

@@ -15,6 +15,13 @@
 
 namespace korvalo {
 
+namespace {
+// A name is a plain file name: "../x" or "a/b" could reach files that are not sound recipes.
+bool isPlainName(const std::string& name) {
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+}
+}  // namespace
+
 AudioLibrary& AudioLibrary::instance() {
     static AudioLibrary library;
     return library;
@@ -48,8 +55,7 @@ ClipPtr AudioLibrary::loadCached(const std::string& name, uint64_t key) const {
 }
 
 ClipPtr AudioLibrary::make(const std::string& name) {
-    // A name is a plain file name: "../x" or "a/b" could reach files that are not sound recipes.
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos) {
+    if (!isPlainName(name)) {
         logError("Audio: bad sound name '" + name + "'; playing silence");
         return AudioClip::silent(name);
     }
@@ -147,6 +153,16 @@ bool AudioLibrary::isReady(const std::string& name) {
     std::lock_guard guard(mutex_);
     auto it = clips_.find(name);
     return it != clips_.end() && it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+bool AudioLibrary::wouldRender(const std::string& name) {
+    {
+        std::lock_guard guard(mutex_);
+        if (clips_.count(name)) return false;
+    }
+    if (!isPlainName(name)) return false;
+    const Loaded<std::string> recipe = readRecipeFile(recipePath(name));
+    return recipe && !cache_->holds(name, ClipCache::keyOf(*recipe));
 }
 
 std::vector<std::string> AudioLibrary::recipeNames() const {

@@ -40,6 +40,9 @@ public:
     void waitForPrefetch();
     // True once the clip is made (or has failed and become silence).
     bool isReady(const std::string& name);
+    // Whether asking for the clip would render it: no one has asked for it yet and the clip cache holds no entry
+    // for its recipe as it is now. A missing recipe renders nothing.
+    bool wouldRender(const std::string& name);
 
     // The names of all recipes in the folder, sorted.
     std::vector<std::string> recipeNames() const;

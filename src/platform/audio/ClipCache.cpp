@@ -201,6 +201,16 @@ Loaded<ClipPtr> ClipCache::load(const std::string& name, uint64_t key) const {
     return clip;
 }
 
+bool ClipCache::holds(const std::string& name, uint64_t key) const {
+    if (folder_.empty()) return false;
+    const int fd = ::open(entryPath(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    Header header{};
+    const bool read = ::pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    ::close(fd);
+    return read && std::memcmp(header.magic, kMagic, sizeof kMagic) == 0 && header.key == key;
+}
+
 bool ClipCache::store(const std::string& name, uint64_t key, const AudioClip& clip) {
     if (folder_.empty()) return false;
     const std::string path = entryPath(name);

@@ -36,6 +36,8 @@ public:
     // plays from a private copy of its entry, so that the entry may be replaced, truncated or removed while it
     // plays.
     Loaded<ClipPtr> load(const std::string& name, uint64_t key) const;
+    // Whether an entry for key stands under name, by its header alone (a damaged one still misses at load()).
+    bool holds(const std::string& name, uint64_t key) const;
     // Keeps the clip under name for key, replacing what was there. A failure logs one error line for this cache
     // (the game plays on; the sound is rendered again on the next start) and returns false.
     bool store(const std::string& name, uint64_t key, const AudioClip& clip);

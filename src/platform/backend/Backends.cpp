@@ -10,6 +10,7 @@
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/Font.h"
 
 namespace korvalo {
 namespace {
@@ -28,20 +29,24 @@ void reportLibraries(const Renderer& renderer) {
 }  // namespace
 
 bool openDesktopBackends(const WindowSettings& settings, bool fixedStep, Backends& backends, std::string& error) {
+    // The sound device first: its drivers may load libraries, and a load waits for any other, so the text
+    // library's worker starts after it and loads while the window opens.
+    backends.audio = openSdlAudioDevice();
+    if (!backends.audio) backends.audio = openSilentAudioDevice();
+    FontLibrary::loadInBackground();
     backends.window = openSdlWindow(settings);
     if (!backends.window) {
         error = "no window could be opened (no display?); run with --headless to play without one";
         return false;
     }
     reportLibraries(backends.window->renderer());
-    backends.audio = openSdlAudioDevice();
-    if (!backends.audio) backends.audio = openSilentAudioDevice();
     backends.clock = fixedStep ? makeFixedStepClock() : makeWallClock();
     app().setLauncher({});
     return true;
 }
 
 bool openHeadlessBackends(const WindowSettings& settings, Backends& backends, std::string& error) {
+    FontLibrary::loadInBackground();
     backends.window = openHeadlessWindow(settings);
     if (!backends.window) {
         error = "the headless frame could not be made (out of memory?)";

@@ -5,6 +5,7 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "platform/core/Log.h"
@@ -23,9 +24,8 @@ struct SvgLibrary {
     decltype(&rsvg_handle_get_intrinsic_dimensions) intrinsicDimensions = nullptr;
     decltype(&g_object_unref) objectUnref = nullptr;
     decltype(&g_error_free) errorFree = nullptr;
-    decltype(&cairo_image_surface_create) imageSurfaceCreate = nullptr;
-    decltype(&cairo_image_surface_get_data) imageSurfaceGetData = nullptr;
-    decltype(&cairo_image_surface_get_stride) imageSurfaceGetStride = nullptr;
+    decltype(&cairo_image_surface_create_for_data) imageSurfaceCreateForData = nullptr;
+    decltype(&cairo_format_stride_for_width) formatStrideForWidth = nullptr;
     decltype(&cairo_create) create = nullptr;
     decltype(&cairo_destroy) destroy = nullptr;
     decltype(&cairo_surface_status) surfaceStatus = nullptr;
@@ -57,9 +57,8 @@ const SvgLibrary& svgLibrary() {
                          bind(rsvg, "rsvg_handle_get_intrinsic_size_in_pixels", lib.intrinsicSizeInPixels) &&
                          bind(rsvg, "rsvg_handle_get_intrinsic_dimensions", lib.intrinsicDimensions) &&
                          bind(rsvg, "g_object_unref", lib.objectUnref) && bind(rsvg, "g_error_free", lib.errorFree) &&
-                         bind(cairo, "cairo_image_surface_create", lib.imageSurfaceCreate) &&
-                         bind(cairo, "cairo_image_surface_get_data", lib.imageSurfaceGetData) &&
-                         bind(cairo, "cairo_image_surface_get_stride", lib.imageSurfaceGetStride) &&
+                         bind(cairo, "cairo_image_surface_create_for_data", lib.imageSurfaceCreateForData) &&
+                         bind(cairo, "cairo_format_stride_for_width", lib.formatStrideForWidth) &&
                          bind(cairo, "cairo_create", lib.create) && bind(cairo, "cairo_destroy", lib.destroy) &&
                          bind(cairo, "cairo_surface_status", lib.surfaceStatus) &&
                          bind(cairo, "cairo_status_to_string", lib.statusToString) &&
@@ -89,29 +88,27 @@ Loaded<RsvgHandle*> openSvg(const std::string& path) {
 }
 
 // cairo keeps ARGB32 premultiplied in native-endian words; the image wants straight RGBA bytes. Rounding to
-// the nearest value keeps a 50% red fill at 255 instead of 254.
-void copyUnpremultiplied(cairo_surface_t* surface, Image& image) {
-    const unsigned char* data = svgLibrary().imageSurfaceGetData(surface);
-    const int stride = svgLibrary().imageSurfaceGetStride(surface);
-    for (int y = 0; y < image.height; ++y) {
-        const auto* row =
-            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        std::uint8_t* out = image.pixel(0, y);
-        for (int x = 0; x < image.width; ++x, out += 4) {
-            const std::uint32_t argb = row[x];
-            const std::uint32_t a = argb >> 24;
-            if (a == 0) {
-                out[0] = out[1] = out[2] = out[3] = 0;
-                continue;
-            }
-            const auto straight = [a](std::uint32_t c) {
-                return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
-            };
-            out[0] = straight((argb >> 16) & 0xff);
-            out[1] = straight((argb >> 8) & 0xff);
-            out[2] = straight(argb & 0xff);
-            out[3] = static_cast<std::uint8_t>(a);
+// the nearest value keeps a 50% red fill at 255 instead of 254. cairo draws straight into the image's own
+// pixels, which are turned over in place, pixel by pixel (a word read, then its four bytes written), so a
+// picture never lies in memory twice while it is made.
+void unpremultiplyInPlace(Image& image) {
+    std::uint8_t* out = image.rgba.data();
+    const std::size_t count = image.rgba.size() / 4;
+    for (std::size_t i = 0; i < count; ++i, out += 4) {
+        std::uint32_t argb = 0;
+        std::memcpy(&argb, out, sizeof argb);
+        const std::uint32_t a = argb >> 24;
+        if (a == 0) {
+            out[0] = out[1] = out[2] = out[3] = 0;
+            continue;
         }
+        const auto straight = [a](std::uint32_t c) {
+            return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+        };
+        out[0] = straight((argb >> 16) & 0xff);
+        out[1] = straight((argb >> 8) & 0xff);
+        out[2] = straight(argb & 0xff);
+        out[3] = static_cast<std::uint8_t>(a);
     }
 }
 
@@ -127,7 +124,14 @@ Loaded<Image> rasteriseSvg(const std::string& path, int width, int height) {
     RsvgHandle* handle = *opened;
     const SvgLibrary& lib = svgLibrary();
 
-    cairo_surface_t* surface = lib.imageSurfaceCreate(CAIRO_FORMAT_ARGB32, width, height);
+    // Starts transparent (all zeros), as cairo's own surfaces do.
+    Image drawn(width, height);
+    if (lib.formatStrideForWidth(CAIRO_FORMAT_ARGB32, width) != width * 4) {
+        lib.objectUnref(handle);
+        return LoadFailure{"no pixel layout for a width of " + std::to_string(width)};
+    }
+    cairo_surface_t* surface =
+        lib.imageSurfaceCreateForData(drawn.rgba.data(), CAIRO_FORMAT_ARGB32, width, height, width * 4);
     cairo_t* cr = lib.create(surface);
     const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
     GError* gerror = nullptr;
@@ -135,19 +139,18 @@ Loaded<Image> rasteriseSvg(const std::string& path, int width, int height) {
     lib.destroy(cr);
     lib.objectUnref(handle);
 
-    Loaded<Image> image = LoadFailure{};
+    std::string problem;
     if (!rendered) {
-        image = LoadFailure{takeMessage(gerror, "the document could not be rendered")};
+        problem = takeMessage(gerror, "the document could not be rendered");
     } else if (lib.surfaceStatus(surface) != CAIRO_STATUS_SUCCESS) {
-        image = LoadFailure{lib.statusToString(lib.surfaceStatus(surface))};
+        problem = lib.statusToString(lib.surfaceStatus(surface));
     } else {
         lib.surfaceFlush(surface);
-        Image drawn(width, height);
-        copyUnpremultiplied(surface, drawn);
-        image = std::move(drawn);
     }
     lib.surfaceDestroy(surface);
-    return image;
+    if (!problem.empty()) return LoadFailure{problem};
+    unpremultiplyInPlace(drawn);
+    return drawn;
 }
 
 Loaded<Vec2> readSvgSize(const std::string& path) {

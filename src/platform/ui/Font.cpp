@@ -2,20 +2,87 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <future>
 #include <iterator>
+#include <limits>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/ui/Utf8.h"
 
 namespace korvalo {
 
+// SDL_ttf, with freetype, harfbuzz, glib and some six libraries more behind it, is opened while the program
+// runs rather than linked: loading and linking them took 2 ms before main(), and a worker now does it while
+// the window opens (FontLibrary::loadInBackground). The header gives the types; the calls go through here.
+struct TtfLibrary {
+    decltype(&TTF_Init) init = nullptr;
+    decltype(&TTF_Quit) quit = nullptr;
+    decltype(&TTF_OpenFontRW) openFontRW = nullptr;
+    decltype(&TTF_CloseFont) closeFont = nullptr;
+    decltype(&TTF_FontAscent) fontAscent = nullptr;
+    decltype(&TTF_FontDescent) fontDescent = nullptr;
+    decltype(&TTF_GlyphIsProvided32) glyphIsProvided = nullptr;
+    decltype(&TTF_GlyphMetrics32) glyphMetrics = nullptr;
+    decltype(&TTF_RenderGlyph32_Blended) renderGlyph = nullptr;
+    decltype(&TTF_GetFontKerningSizeGlyphs32) kerningSize = nullptr;
+    std::string problem;  // why the library cannot be used; empty when it can
+};
+
 namespace {
 
 constexpr const char* kDefaultFontDirectory = "/usr/share/fonts/truetype/dejavu";
+constexpr const char* kTtfLibraryFile = "libSDL2_ttf-2.0.so.0";
+
+template <class F>
+bool bind(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// Opens the library file and finds its functions. The library stays loaded for the program's life.
+TtfLibrary openTtfLibrary(const std::string& file) {
+    TtfLibrary lib;
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        lib.problem = "the text library " + file + " cannot be loaded (" + (why ? why : "unknown reason") +
+                      "; it comes with the package libsdl2-ttf-2.0-0)";
+        return lib;
+    }
+    const bool all = bind(handle, "TTF_Init", lib.init) && bind(handle, "TTF_Quit", lib.quit) &&
+                     bind(handle, "TTF_OpenFontRW", lib.openFontRW) && bind(handle, "TTF_CloseFont", lib.closeFont) &&
+                     bind(handle, "TTF_FontAscent", lib.fontAscent) &&
+                     bind(handle, "TTF_FontDescent", lib.fontDescent) &&
+                     bind(handle, "TTF_GlyphIsProvided32", lib.glyphIsProvided) &&
+                     bind(handle, "TTF_GlyphMetrics32", lib.glyphMetrics) &&
+                     bind(handle, "TTF_RenderGlyph32_Blended", lib.renderGlyph) &&
+                     bind(handle, "TTF_GetFontKerningSizeGlyphs32", lib.kerningSize);
+    if (!all) {
+        lib = {};
+        lib.problem = "the text library " + file + " is too old (SDL_ttf 2.0.18 or later is needed)";
+    }
+    return lib;
+}
+
+// The system's SDL_ttf, opened once by whichever thread asks first; the others wait for it.
+const TtfLibrary& systemTtfLibrary() {
+    static const TtfLibrary lib = openTtfLibrary(kTtfLibraryFile);
+    return lib;
+}
+
+// The worker of loadInBackground.
+std::future<void>& backgroundLoad() {
+    static std::future<void> load;
+    return load;
+}
 
 const char* fileName(FontFace face) {
     switch (face) {
@@ -43,6 +110,13 @@ std::uint64_t glyphKey(FontFace face, int pixelSize, char32_t codepoint) {
     return static_cast<std::uint64_t>(fontKey(face, pixelSize)) << 21 | (codepoint & 0x1FFFFF);
 }
 
+std::string fontPath(std::string_view directory, FontFace face) {
+    std::string path(directory);
+    path += '/';
+    path += fileName(face);
+    return path;
+}
+
 }  // namespace
 
 FontLibrary& FontLibrary::instance() {
@@ -50,37 +124,87 @@ FontLibrary& FontLibrary::instance() {
     return library;
 }
 
-FontLibrary::FontLibrary() : directory_(kDefaultFontDirectory) {
-    ttfReady_ = TTF_Init() == 0;
+MappedFontFile::MappedFontFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        info.st_size <= std::numeric_limits<int>::max()) {
+        const auto size = static_cast<std::size_t>(info.st_size);
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapped != MAP_FAILED) {
+            data_ = static_cast<const char*>(mapped);
+            size_ = size;
+        }
+    }
+    ::close(fd);
+}
+
+MappedFontFile::~MappedFontFile() {
+    if (data_) ::munmap(const_cast<char*>(data_), size_);
+}
+
+MappedFontFile::MappedFontFile(MappedFontFile&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+MappedFontFile& MappedFontFile::operator=(MappedFontFile&& other) noexcept {
+    if (this != &other) {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+void FontLibrary::loadInBackground() {
+    std::future<void>& load = backgroundLoad();
+    if (load.valid()) return;
+    load = std::async(std::launch::async, [] {
+        // Starting the library here too makes freetype ready; the library's own start then only counts.
+        if (const TtfLibrary& lib = systemTtfLibrary(); lib.problem.empty()) lib.init();
+    });
+}
+
+FontLibrary::FontLibrary() : FontLibrary(kTtfLibraryFile) {}
+
+FontLibrary::FontLibrary(const std::string& libraryFile) : directory_(kDefaultFontDirectory) {
+    if (libraryFile == kTtfLibraryFile) {
+        if (std::future<void>& load = backgroundLoad(); load.valid()) load.get();
+        ttf_ = &systemTtfLibrary();
+    } else {
+        static std::mutex others;
+        static std::unordered_map<std::string, TtfLibrary> opened;
+        std::scoped_lock lock(others);
+        auto [at, fresh] = opened.try_emplace(libraryFile);
+        if (fresh) at->second = openTtfLibrary(libraryFile);
+        ttf_ = &at->second;
+    }
+    if (!ttf_->problem.empty()) {
+        logError("Font: " + ttf_->problem + "; text will not show");
+        return;
+    }
+    ttfReady_ = ttf_->init() == 0;
     if (!ttfReady_)
-        logError(std::string("Font: SDL_ttf failed to start, text will not show: ") + TTF_GetError());
+        logError(std::string("Font: SDL_ttf failed to start, text will not show: ") + SDL_GetError());
 }
 
 FontLibrary::~FontLibrary() {
     closeFonts();
-    if (ttfReady_) TTF_Quit();
+    if (ttfReady_) ttf_->quit();
 }
 
 void FontLibrary::setFontDirectory(std::string directory) {
     closeFonts();
     directory_ = std::move(directory);
     std::fill(std::begin(faceMissing_), std::end(faceMissing_), false);
-    for (auto& bytes : fileBytes_) bytes.clear();
+    for (auto& bytes : fileBytes_) bytes = {};
 }
 
-Loaded<const std::vector<char>*> FontLibrary::fileBytes(FontFace face) {
+Loaded<const MappedFontFile*> FontLibrary::fileBytes(FontFace face) {
     auto& bytes = fileBytes_[static_cast<int>(face)];
     if (!bytes.empty()) return &bytes;
-    std::string path = directory_ + "/" + fileName(face);
-    // One read of the file's size, into a buffer of exactly that size.
-    std::error_code error;
-    const bool regular = std::filesystem::is_regular_file(path, error);
-    const auto size = regular ? std::filesystem::file_size(path, error) : 0;
-    std::ifstream file(path, std::ios::binary);
-    if (regular && !error && size > 0 && file) {
-        bytes.resize(static_cast<size_t>(size));
-        if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) bytes.clear();
-    }
+    const std::string path = fontPath(directory_, face);
+    bytes = MappedFontFile(path);
     if (bytes.empty()) return LoadFailure{"cannot read " + path};
     return &bytes;
 }
@@ -93,16 +217,16 @@ FontHandle FontLibrary::open(FontFace face, int pixelSize) {
         if (found != fonts_.end()) return found->second;
         if (!faceMissing_[static_cast<int>(face)]) {
             // Each size opens from the file's bytes in memory: a tenth of the cost of reading the file again.
-            const Loaded<const std::vector<char>*> bytes = fileBytes(face);
+            const Loaded<const MappedFontFile*> bytes = fileBytes(face);
             std::string problem = bytes.error;
             if (bytes) {
                 SDL_RWops* source = SDL_RWFromConstMem((*bytes)->data(), static_cast<int>((*bytes)->size()));
-                if (TTF_Font* font = TTF_OpenFontRW(source, 1, pixelSize)) {
-                    FontHandle handle{font, face, pixelSize, {TTF_FontAscent(font), -TTF_FontDescent(font)}};
+                if (TTF_Font* font = ttf_->openFontRW(source, 1, pixelSize)) {
+                    FontHandle handle{font, face, pixelSize, {ttf_->fontAscent(font), -ttf_->fontDescent(font)}};
                     fonts_.emplace(fontKey(face, pixelSize), handle);
                     return handle;
                 }
-                problem = directory_ + "/" + fileName(face) + " is not a usable font: " + TTF_GetError();
+                problem = directory_ + "/" + fileName(face) + " is not a usable font: " + SDL_GetError();
             }
             faceMissing_[static_cast<int>(face)] = true;
             logError("Font: " + problem + "; " +
@@ -123,12 +247,12 @@ std::shared_ptr<const Glyph> FontLibrary::glyph(const FontHandle& font, char32_t
 std::shared_ptr<const Glyph> FontLibrary::rasterise(const FontHandle& font, char32_t codepoint) {
     auto glyph = std::make_shared<Glyph>();
     glyph->codepoint = codepoint;
-    glyph->provided = TTF_GlyphIsProvided32(font.font, codepoint) != 0;
+    glyph->provided = ttf_->glyphIsProvided(font.font, codepoint) != 0;
     int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-    if (TTF_GlyphMetrics32(font.font, codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0) return glyph;
+    if (ttf_->glyphMetrics(font.font, codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0) return glyph;
     glyph->advance = advance;
 
-    SDL_Surface* surface = TTF_RenderGlyph32_Blended(font.font, codepoint, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface = ttf_->renderGlyph(font.font, codepoint, SDL_Color{255, 255, 255, 255});
     if (!surface) return glyph;  // a space or a glyph without outline: advance only
     SDL_Surface* argb = surface;
     if (surface->format->format != SDL_PIXELFORMAT_ARGB8888)
@@ -168,12 +292,12 @@ std::shared_ptr<const Glyph> FontLibrary::rasterise(const FontHandle& font, char
 
 int FontLibrary::kerning(const FontHandle& font, char32_t previous, char32_t next) {
     if (!font) return 0;
-    return TTF_GetFontKerningSizeGlyphs32(font.font, previous, next);
+    return ttf_->kerningSize(font.font, previous, next);
 }
 
 bool FontLibrary::hasGlyph(FontFace face, char32_t codepoint) {
     FontHandle font = open(face, 32);
-    return font && TTF_GlyphIsProvided32(font.font, codepoint) != 0;
+    return font && ttf_->glyphIsProvided(font.font, codepoint) != 0;
 }
 
 void FontLibrary::trim() {
@@ -185,7 +309,7 @@ void FontLibrary::clearGlyphCache() { glyphs_.clear(); }
 
 void FontLibrary::closeFonts() {
     glyphs_.clear();
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font.font);
+    for (auto& [key, font] : fonts_) ttf_->closeFont(font.font);
     fonts_.clear();
 }
 

@@ -20,6 +20,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace korvalo {
 
+struct TtfLibrary;
+
 enum class FontFace : std::uint8_t { Regular, Bold, Oblique, BoldOblique };
 
 constexpr FontFace fontFace(bool bold, bool italic) {
@@ -65,12 +67,38 @@ struct FontHandle {
     explicit operator bool() const { return font != nullptr; }
 };
 
+// A font file's bytes, mapped from the file rather than read: the rasteriser brings in only the pages it
+// touches, and nothing is copied. Empty when the file cannot be opened or is not a regular file with bytes.
+class MappedFontFile {
+  public:
+    MappedFontFile() = default;
+    explicit MappedFontFile(const std::string& path);
+    ~MappedFontFile();
+    MappedFontFile(MappedFontFile&& other) noexcept;
+    MappedFontFile& operator=(MappedFontFile&& other) noexcept;
+
+    const char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+  private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 class FontLibrary {
   public:
     // The library of the running program; fonts open on first use.
     static FontLibrary& instance();
+    // Loads the text library on a worker, so that the first label does not wait for it; the program calls it
+    // before it opens its window. A library made meanwhile waits for the worker.
+    static void loadInBackground();
 
+    // With the system's SDL_ttf.
     FontLibrary();
+    // With another file of SDL_ttf, opened once per file. One that cannot be loaded is logged once per
+    // library made; text then renders nothing.
+    explicit FontLibrary(const std::string& libraryFile);
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
@@ -108,11 +136,12 @@ class FontLibrary {
   private:
     std::shared_ptr<const Glyph> rasterise(const FontHandle& font, char32_t codepoint);
     // The face's file, read once; the error names the path when it cannot be read.
-    Loaded<const std::vector<char>*> fileBytes(FontFace face);
+    Loaded<const MappedFontFile*> fileBytes(FontFace face);
 
     std::string directory_;
+    const TtfLibrary* ttf_ = nullptr;
     bool ttfReady_ = false;
-    std::vector<char> fileBytes_[4];  // per FontFace; fonts of every size read from these
+    MappedFontFile fileBytes_[4];  // per FontFace; fonts of every size read from these
     bool faceMissing_[4] = {};        // per FontFace, once logged
     std::unordered_map<std::uint32_t, FontHandle> fonts_;                     // key: face, size
     std::unordered_map<std::uint64_t, std::shared_ptr<const Glyph>> glyphs_;  // key: face, size, code point

@@ -49,6 +49,9 @@ void handleSdlEvent(const SDL_Event& event, Window& window) { sdlInput().handleE
 void SdlInput::start() {
     // Mouse clicks stay mouse clicks; touches arrive as fingers (their mouse copies are skipped below).
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+}
+
+void SdlInput::startGamepads() {
     if (subsystemStarted_) return;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         logError(std::string("no gamepads: SDL's gamepad support could not start: ") + SDL_GetError());

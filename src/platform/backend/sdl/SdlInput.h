@@ -30,9 +30,11 @@ class SdlInput {
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;
 
-    // Starts SDL's gamepad support (pads already plugged in then arrive as device-added events) and keeps
-    // SDL from making touches out of mouse clicks. Logs once and carries on without pads if SDL cannot.
+    // Keeps SDL from making touches out of mouse clicks; called when the window opens.
     void start();
+    // Starts SDL's gamepad support (pads already plugged in then arrive as device-added events). Logs once
+    // and carries on without pads if SDL cannot.
+    void startGamepads();
 
     // Queues what the event means into input(); pointer positions go through the window's view to canvas
     // units. Quit requests app().requestQuit().

@@ -62,6 +62,7 @@ class SdlRenderer final : public Renderer {
     // then refuses every call on the missing renderer, and nothing is drawn.
     template <class Make>
     bool retarget(Make make) {
+        clearPending_ = false;
         forgetTurned(0);
         freeAllTextures();
         SDL_DestroyRenderer(renderer_);
@@ -90,12 +91,10 @@ class SdlRenderer final : public Renderer {
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderClear(renderer_);
         }
-        SDL_SetRenderDrawColor(renderer_, channel(clear.r), channel(clear.g), channel(clear.b), 255);
-        if (bars) {
-            SDL_RenderFillRect(renderer_, &rect);
-        } else {
-            SDL_RenderClear(renderer_);
-        }
+        // The view is filled with the clear colour by the frame's first draw (see fillPendingClear).
+        clearPending_ = true;
+        clearColor_ = {channel(clear.r), channel(clear.g), channel(clear.b), 255};
+        clearRect_ = rect;
         SDL_RenderSetClipRect(renderer_, &rect);
         clip_ = rect;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -114,17 +113,23 @@ class SdlRenderer final : public Renderer {
     void setSoftwareTarget(std::function<SDL_Surface*()> target) { softwareTarget_ = std::move(target); }
 
     void present() override {
+        fillPendingClear();
         if (keepLastFrame_) readFrame();
         SDL_RenderPresent(renderer_);
+        ++framesPresented_;
     }
+    std::uint64_t framesPresented() const { return framesPresented_; }
 
     bool hasVsync() const override { return vsync_; }
     const char* name() const override { return name_.c_str(); }
 
   protected:
     bool createTexture(std::uint32_t index, const Image& image) override {
-        SDL_Texture* texture =
-            SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        // The software renderer's streaming textures are lockable at no cost: an upload is converted straight
+        // into the texture's own pixels.
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, textureFormat_,
+                                                 turnsInSoftware_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                                 image.width, image.height);
         if (!texture) {
             logError("texture of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                      " pixels not made: " + SDL_GetError());
@@ -173,6 +178,7 @@ class SdlRenderer final : public Renderer {
     }
 
     void drawQuad(std::uint32_t index, const TextureDraw& draw, const TextureRect& source) override {
+        if (clearPending_) fillPendingClear(opaqueCover(index, draw, source));
         SDL_Texture* texture = textures_[index];
         SDL_SetTextureColorMod(texture, channel(draw.tint.r), channel(draw.tint.g), channel(draw.tint.b));
         SDL_SetTextureAlphaMod(texture, channel(draw.tint.a));
@@ -185,6 +191,8 @@ class SdlRenderer final : public Renderer {
                             draw.size.x, draw.size.y};
         if (!additive && draw.angle == 0 && !draw.flipX && blend && drawOpaqueInside(index, draw, source, dst)) {
             // Copied inside, blended only along its edges.
+        } else if (!additive && blend && draw.angle == 0 && !draw.flipX && blendTintedIntoTarget(index, draw, source, dst)) {
+            // Tinted and blended here, four pixels at a time.
         } else if (draw.angle == 0 && !draw.flipX) {
             if (!copyAroundCovered(texture, src, dst)) SDL_RenderCopyF(renderer_, texture, &src, &dst);
         } else if (const Turned* turned = turnedCopy(index, draw, source)) {
@@ -199,17 +207,22 @@ class SdlRenderer final : public Renderer {
     // The software renderer's surface, copied whole (a frozen pitch: 8 MiB at 1080 x 1920, a fraction of a
     // millisecond against the milliseconds of drawing it).
     bool savePixels(std::vector<std::uint8_t>& pixels) override {
+        fillPendingClear();
         return copySurface([&](std::uint8_t* row, std::size_t bytes, std::size_t at) {
             std::memcpy(pixels.data() + at, row, bytes);
         }, &pixels);
     }
     bool restorePixels(const std::vector<std::uint8_t>& pixels) override {
-        return copySurface([&](std::uint8_t* row, std::size_t bytes, std::size_t at) {
+        // Every pixel comes back, the clear's too.
+        const bool restored = copySurface([&](std::uint8_t* row, std::size_t bytes, std::size_t at) {
             std::memcpy(row, pixels.data() + at, bytes);
         }, nullptr, pixels.size());
+        if (restored) clearPending_ = false;
+        return restored;
     }
 
     void drawRect(const PixelRect& rect, Color color) override {
+        fillPendingClear();
         const std::uint8_t alpha = channel(color.a);
         if (alpha > 0 && alpha < 255 && blendIntoTarget(rect, color, alpha)) return;
         SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b),
@@ -221,6 +234,21 @@ class SdlRenderer final : public Renderer {
   private:
     // Copies the image's pixels into the texture, in the texture's format, and tells whether it is opaque.
     bool fill(SDL_Texture* texture, const Image& image, bool* opaque, std::uint32_t index) {
+        *opaque = true;
+        for (std::size_t i = 3; i < image.rgba.size() && *opaque; i += 4) *opaque = image.rgba[i] == 255;
+        // Straight into a software texture: no scratch copy of the picture's size and no second copy from it
+        // (the main menu's backdrop at 389 x 691 uploads in 0.2 ms instead of 0.8).
+        void* target = nullptr;
+        int pitch = 0;
+        if (turnsInSoftware_ && SDL_LockTexture(texture, nullptr, &target, &pitch) == 0) {
+            const bool converted = SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32,
+                                                     image.rgba.data(), image.width * 4, textureFormat_, target,
+                                                     pitch) == 0;
+            forgetSource(index);
+            if (!converted) logError(std::string("texture pixels not converted: ") + SDL_GetError());
+            SDL_UnlockTexture(texture);
+            return converted;
+        }
         const void* pixels = image.rgba.data();
         if (textureFormat_ != SDL_PIXELFORMAT_RGBA32) {
             converted_.resize(image.rgba.size());
@@ -231,15 +259,50 @@ class SdlRenderer final : public Renderer {
             }
             pixels = converted_.data();
         }
-        *opaque = true;
-        for (std::size_t i = 3; i < image.rgba.size() && *opaque; i += 4) *opaque = image.rgba[i] == 255;
-        keepSource(index, image, pixels);
+        forgetSource(index);
         const bool copied = SDL_UpdateTexture(texture, nullptr, pixels, image.width * 4) == 0;
         if (!copied) logError(std::string("texture pixels not copied: ") + SDL_GetError());
         // The scratch of a large picture is not kept for the next upload (a whole-screen picture's is 8 MiB at
         // 1080 x 1920); a text's or a sprite's is.
         if (converted_.capacity() > kKeptScratchBytes) converted_ = {};
         return copied;
+    }
+
+    // The frame's clear, put off until something draws: an opaque picture drawn first (the pitch, the menu's
+    // sky) leaves only the view around it to fill, which spares a whole-screen fill where the pitch covers all of
+    // it (0.2 ms at 1080 x 1920). `opaque`: the whole pixels that draw will cover, or null.
+    void fillPendingClear(const SDL_Rect* opaque = nullptr) {
+        if (!clearPending_) return;
+        clearPending_ = false;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, 255);
+        SDL_RenderSetClipRect(renderer_, &clearRect_);
+        const SDL_Rect& v = clearRect_;
+        SDL_Rect o{};
+        if (opaque && SDL_IntersectRect(opaque, &v, &o)) {
+            const SDL_Rect bands[] = {{v.x, v.y, v.w, o.y - v.y},
+                                      {v.x, o.y + o.h, v.w, v.y + v.h - (o.y + o.h)},
+                                      {v.x, o.y, o.x - v.x, o.h},
+                                      {o.x + o.w, o.y, v.x + v.w - (o.x + o.w), o.h}};
+            for (const SDL_Rect& band : bands)
+                if (band.w > 0 && band.h > 0) SDL_RenderFillRect(renderer_, &band);
+        } else {
+            SDL_RenderFillRect(renderer_, &v);
+        }
+        SDL_RenderSetClipRect(renderer_, &clip_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+
+    // The whole pixels an opaque picture copied at its own size sets, inside the clip; null for any other draw.
+    // What the moving menu leaves out under its options card counts as set too: the card sets it later.
+    const SDL_Rect* opaqueCover(std::uint32_t index, const TextureDraw& draw, const TextureRect& source) {
+        if (draw.blend == BlendMode::Additive || !opaque_[index] || channel(draw.tint.a) < 255 || draw.angle != 0 ||
+            draw.flipX)
+            return nullptr;
+        const float x = draw.centre.x - draw.size.x * 0.5f, y = draw.centre.y - draw.size.y * 0.5f;
+        if (static_cast<int>(draw.size.x) != source.w || static_cast<int>(draw.size.y) != source.h) return nullptr;
+        const SDL_Rect quad{static_cast<int>(x), static_cast<int>(y), source.w, source.h};
+        return SDL_IntersectRect(&quad, &clip_, &cover_) ? &cover_ : nullptr;
     }
 
     void readFrame() {
@@ -256,12 +319,14 @@ class SdlRenderer final : public Renderer {
     }
 
     // The software renderer turns a quad by rotating a temporary surface on every draw (about 6 microseconds
-    // for a 60-pixel sprite, 200 of them 1.2 ms a frame). Small textures keep their pixels here instead, and a
-    // turned or mirrored draw uses a copy turned once for its angle (in half-degree steps) and size, drawn
-    // upright, which costs what an upright sprite costs. Copies not drawn for a second are dropped.
+    // for a 60-pixel sprite, 200 of them 1.2 ms a frame). Small textures drawn turned note where their pixels
+    // lie instead, and a turned or mirrored draw uses a copy turned once for its angle (in half-degree steps) and
+    // size, drawn upright, which costs what an upright sprite costs. Copies not drawn for a second are dropped.
     struct Source {
         int width = 0, height = 0;
-        std::vector<std::uint32_t> pixels;  // in the texture's format
+        int stride = 0;                         // pixels from one row to the next
+        const std::uint32_t* pixels = nullptr;  // the texture's own, in its format; null: not noted yet
+        const std::uint32_t* row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * stride; }
     };
     struct Turned {
         SDL_Texture* texture = nullptr;
@@ -415,22 +480,126 @@ class SdlRenderer final : public Renderer {
         }
     }
 
-    // Called by fill() with the pixels just uploaded for the texture at that index.
-    void keepSource(std::uint32_t index, const Image& image, const void* pixels) {
+    // A tinted picture (a button's face, a particle) at its own size, blended straight into the
+    // software target, byte for byte as SDL's software blit does it: each channel times the tint, then colour
+    // times alpha, then over what is below, every product divided by 255 and rounded down. SDL takes a tinted
+    // blend one pixel at a time (0.5 ms for a button of 660 x 175 at 1080 x 1920); this takes four at a time in
+    // 16-bit lanes. False when it is not such a draw, or the pixels are out of reach (SDL draws it then).
+    bool blendTintedIntoTarget(std::uint32_t index, const TextureDraw& draw, const TextureRect& source,
+                               const SDL_FRect& dst) {
+        const std::uint8_t r = channel(draw.tint.r), g = channel(draw.tint.g), b = channel(draw.tint.b);
+        const std::uint8_t a = channel(draw.tint.a);
+        if ((r & g & b & a) == 255 || textureFormat_ != SDL_PIXELFORMAT_ARGB8888 || !turnsInSoftware_ ||
+            index >= textures_.size())
+            return false;
+        // SDL's software renderer cuts the rectangle's corner and size to whole pixels towards zero, and copies
+        // without scaling when the size then matches.
+        const int left = static_cast<int>(dst.x), top = static_cast<int>(dst.y);
+        if (static_cast<int>(dst.w) != source.w || static_cast<int>(dst.h) != source.h) return false;
+        const PixelRect& c = covered();
+        const float right = static_cast<float>(left + source.w), bottom = static_cast<float>(top + source.h);
+        if (c.w > 0 && c.h > 0 && static_cast<float>(left) < c.x + c.w && c.x < right &&
+            static_cast<float>(top) < c.y + c.h && c.y < bottom)
+            return false;
+        SDL_Surface* surface = softwareTarget_ ? softwareTarget_() : nullptr;
+        if (!surface) return false;
+        const Uint32 format = surface->format->format;
+        if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+        const int x0 = std::max({left, clip_.x, 0});
+        const int y0 = std::max({top, clip_.y, 0});
+        const int x1 = std::min({left + source.w, clip_.x + clip_.w, surface->w});
+        const int y1 = std::min({top + source.h, clip_.y + clip_.h, surface->h});
+        if (x0 >= x1 || y0 >= y1) return true;
+        const Source* from = sourceOf(index);
+        if (!from) return false;
+        SDL_RenderFlush(renderer_);
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        const int sx = source.x + x0 - left, sy = source.y + y0 - top;
+        // ARGB8888 lies in memory as blue, green, red, alpha.
+        const std::uint32_t tint = static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(r) << 16 |
+                                   static_cast<std::uint32_t>(g) << 8 | b;
+        for (int y = y0; y < y1; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * surface->pitch);
+            const std::uint32_t* in = from->row(sy + y - y0) + sx;
+            blendTintedRow(row + x0, in, x1 - x0, tint, format == SDL_PIXELFORMAT_ARGB8888);
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        return true;
+    }
+
+  public:
+    // One row of blendTintedIntoTarget: n source pixels (ARGB8888) times the tint (ARGB8888), blended over n
+    // target pixels; the target's alpha byte is blended too when it has one, else left 0 as SDL leaves it.
+    static void blendTintedRow(std::uint32_t* row, const std::uint32_t* in, int n, std::uint32_t tint,
+                               bool targetAlpha) {
+        // Two pixels at a time: 16-byte vectors, which every x86-64 and ARM64 processor works in one register.
+        using Bytes = std::uint8_t __attribute__((vector_size(8)));
+        using Lanes = std::uint16_t __attribute__((vector_size(16)));
+        // x / 255 rounded down, exact for every product of two bytes.
+        const auto div255 = [](Lanes x) { return (x + 1 + (x >> 8)) >> 8; };
+        Lanes mod, alphaLane, keptLanes;
+        for (int i = 0; i < 8; ++i) {
+            mod[i] = static_cast<std::uint16_t>((tint >> (8 * (i % 4))) & 0xffu);
+            alphaLane[i] = i % 4 == 3 ? 255 : 0;
+            keptLanes[i] = i % 4 == 3 && !targetAlpha ? 0 : 0xffff;
+        }
+        const auto blend = [&](Bytes pixels, Bytes below) {
+            const Lanes s = div255(__builtin_convertvector(pixels, Lanes) * mod);
+            const Lanes alpha = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
+            // Colour times alpha; the alpha lane stays as it is (times 255).
+            const Lanes premultiplied = div255(s * ((alpha & ~alphaLane) | alphaLane));
+            const Lanes out = premultiplied + div255((255 - alpha) * __builtin_convertvector(below, Lanes));
+            return __builtin_convertvector(out & keptLanes, Bytes);
+        };
+        int x = 0;
+        for (; x + 2 <= n; x += 2) {
+            Bytes pixels, below;
+            std::memcpy(&pixels, in + x, sizeof pixels);
+            std::memcpy(&below, row + x, sizeof below);
+            below = blend(pixels, below);
+            std::memcpy(row + x, &below, sizeof below);
+        }
+        if (x < n) {
+            Bytes pixels{}, below{};
+            std::memcpy(&pixels, in + x, 4);
+            std::memcpy(&below, row + x, 4);
+            below = blend(pixels, below);
+            std::memcpy(row + x, &below, 4);
+        }
+    }
+
+  private:
+    // A new picture in the texture: its turned copies and the pixels they were turned from are out of date.
+    void forgetSource(std::uint32_t index) {
         if (!turnsInSoftware_) return;
         forgetTurned(index);
+        if (index < sources_.size()) sources_[index] = {};
+    }
+
+    // The pixels of a texture small enough to turn, noted the first time it is drawn turned or tinted: a software
+    // texture's pixels lie in a surface of its own that stays where it is until the texture goes or is filled
+    // anew, so they are read where they lie rather than copied (a copy of every turned sprite's pixels cost
+    // as much memory again as the sprites themselves).
+    const Source* sourceOf(std::uint32_t index) {
         if (sources_.size() <= index) sources_.resize(index + 1);
         Source& source = sources_[index];
-        source = {};
-        if (static_cast<long>(image.width) * image.height > kMaxSourcePixels) return;
-        source.width = image.width;
-        source.height = image.height;
-        source.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-        std::memcpy(source.pixels.data(), pixels, source.pixels.size() * 4);
+        if (source.pixels) return &source;
+        SDL_Texture* texture = textures_[index];
+        int w = 0, h = 0;
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0 ||
+            static_cast<long>(w) * h > kMaxSourcePixels || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
+            return nullptr;
+        SDL_UnlockTexture(texture);
+        if (pitch % 4 != 0) return nullptr;
+        source = {w, h, pitch / 4, static_cast<const std::uint32_t*>(pixels)};
+        return &source;
     }
 
     const Turned* turnedCopy(std::uint32_t index, const TextureDraw& draw, const TextureRect& source) {
-        if (!turnsInSoftware_ || index >= sources_.size() || sources_[index].pixels.empty()) return nullptr;
+        if (!turnsInSoftware_ || index >= textures_.size()) return nullptr;
         const int width = static_cast<int>(std::lround(draw.size.x));
         const int height = static_cast<int>(std::lround(draw.size.y));
         if (width <= 0 || height <= 0 || static_cast<long>(width) * height > 4 * kMaxSourcePixels) return nullptr;
@@ -443,15 +612,37 @@ class SdlRenderer final : public Renderer {
         }
         if (turned_.size() >= kMaxTurned) forgetTurned(0);
 
-        const Source& from = sources_[index];
+        const Source* kept = sourceOf(index);
+        if (!kept) return nullptr;
+        const Source& from = *kept;
         const double a = step * 0.5 * 3.14159265358979323846 / 180.0;
         const double cs = std::cos(a), sn = std::sin(a);
         const int boxW = static_cast<int>(std::ceil(std::fabs(width * cs) + std::fabs(height * sn) - 1e-6));
         const int boxH = static_cast<int>(std::ceil(std::fabs(width * sn) + std::fabs(height * cs) - 1e-6));
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(boxW) * boxH, 0u);
+        // The scratch is kept from copy to copy: a turning figure makes a new one every frame.
+        std::vector<std::uint32_t>& pixels = turnScratch_;
+        pixels.assign(static_cast<std::size_t>(boxW) * boxH, 0u);
         for (int y = 0; y < boxH; ++y) {
             const double dy = y + 0.5 - boxH * 0.5;
-            for (int x = 0; x < boxW; ++x) {
+            // Only the columns where the quad can lie are looked at (a little more, for rounding); each is
+            // still tested as below, so the copy is the same, without the empty corners of its box.
+            double low = -1e9, high = 1e9;
+            const auto within = [&](double k, double c, double extent) {
+                // k * dx + c in [0, extent): dx between two bounds, or anywhere (or nowhere) when k is 0.
+                if (std::fabs(k) < 1e-9) {
+                    if (c < -1 || c > extent + 1) low = 1, high = 0;
+                    return;
+                }
+                const double a = -c / k, b = (extent - c) / k;
+                low = std::max(low, std::min(a, b));
+                high = std::min(high, std::max(a, b));
+            };
+            within(cs, -dy * sn + width * 0.5, width);
+            within(sn, dy * cs + height * 0.5, height);
+            if (low > high) continue;
+            const int first = std::max(0, static_cast<int>(std::floor(low + boxW * 0.5 - 0.5)) - 2);
+            const int last = std::min(boxW - 1, static_cast<int>(std::ceil(high + boxW * 0.5 - 0.5)) + 2);
+            for (int x = first; x <= last; ++x) {
                 const double dx = x + 0.5 - boxW * 0.5;
                 // Back from the screen to the quad: turned by the angle counter-clockwise on screen.
                 double u = dx * cs - dy * sn + width * 0.5;
@@ -460,8 +651,7 @@ class SdlRenderer final : public Renderer {
                 if (draw.flipX) u = width - u;
                 const int sx = source.x + std::min(source.w - 1, static_cast<int>(u * source.w / width));
                 const int sy = source.y + std::min(source.h - 1, static_cast<int>(v * source.h / height));
-                pixels[static_cast<std::size_t>(y) * boxW + x] =
-                    from.pixels[static_cast<std::size_t>(sy) * from.width + sx];
+                pixels[static_cast<std::size_t>(y) * boxW + x] = from.row(sy)[sx];
             }
         }
         SDL_Texture* texture = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, boxW, boxH);
@@ -495,8 +685,9 @@ class SdlRenderer final : public Renderer {
     }
 
     void pruneTurned() {
+        // Every frame, not once a second: a second's worth of stale copies freed in one frame made it the
+        // slowest of the second.
         ++frame_;
-        if (frame_ % kTurnedLifetime != 0) return;
         for (auto it = turned_.begin(); it != turned_.end();) {
             if (it->second.lastFrame + kTurnedLifetime < frame_) {
                 SDL_DestroyTexture(it->second.texture);
@@ -511,10 +702,16 @@ class SdlRenderer final : public Renderer {
     std::vector<SDL_Texture*> textures_;
     std::vector<Source> sources_;  // by texture index
     std::map<TurnKey, Turned> turned_;
+    std::vector<std::uint32_t> turnScratch_;  // a turned copy's pixels while it is made
     std::uint32_t frame_ = 0;
+    std::uint64_t framesPresented_ = 0;
     bool turnsInSoftware_ = false;
     std::function<SDL_Surface*()> softwareTarget_;
     SDL_Rect clip_{0, 0, 0, 0};
+    bool clearPending_ = false;  // the view still waits for its clear
+    SDL_Color clearColor_{0, 0, 0, 255};
+    SDL_Rect clearRect_{0, 0, 0, 0};
+    SDL_Rect cover_{0, 0, 0, 0};
     std::vector<bool> opaque_;       // by texture index: every pixel's alpha is 255
     std::vector<int> opaqueInset_;   // by texture index: see opaqueInsetOf
     Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;

@@ -108,6 +108,13 @@ class SdlWindow final : public Window {
     Renderer& renderer() override { return *renderer_; }
 
     void pollEvents() override {
+        // SDL's gamepad support reads its table of known pads and scans the input devices (2 ms), so it starts
+        // once the first frames are out: the loader's and, on a warm start, the main menu's. SDL then announces
+        // the pads already plugged in as if they had just been.
+        if (!gamepadsStarted_ && renderer_->framesPresented() >= kFramesBeforeGamepads) {
+            gamepadsStarted_ = true;
+            sdlInput().startGamepads();
+        }
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) closeRequested_ = true;
@@ -194,8 +201,11 @@ class SdlWindow final : public Window {
         app().setScreenSize(renderer_->pixelWidth(), renderer_->pixelHeight());
     }
 
+    static constexpr std::uint64_t kFramesBeforeGamepads = 2;
+
     SDL_Window* window_;
     std::unique_ptr<SdlRenderer> renderer_;
+    bool gamepadsStarted_ = false;
     int windowedWidth_ = 0, windowedHeight_ = 0;  // points, before the last switch to full screen
     int windowedX_ = 0, windowedY_ = 0;
     bool coversScreen_ = false;  // full screen is the frameless window over the screen, not SDL's
