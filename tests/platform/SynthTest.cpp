@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/Recipe.h"
@@ -338,6 +339,26 @@ TEST(Synth, ASoundLongerThanTwoMinutesIsRefused) {
     EXPECT_NE(clip.error.find("longer than 120 s"), std::string::npos) << clip.error;
 }
 
+// Every sound recipe the game ships, read and parsed; a file that does not read or parse fails the test.
+std::vector<std::pair<std::filesystem::path, Recipe>> gameRecipes() {
+    std::vector<std::pair<std::filesystem::path, Recipe>> recipes;
+    for (const auto& entry : std::filesystem::directory_iterator(assetPath("audio"))) {
+        if (entry.path().extension() != ".json") continue;
+        const Loaded<std::string> text = readRecipeFile(entry.path().string());
+        if (!text) {
+            ADD_FAILURE() << text.error;
+            continue;
+        }
+        Loaded<Recipe> recipe = parseRecipe(*text, entry.path().string());
+        if (!recipe) {
+            ADD_FAILURE() << recipe.error;
+            continue;
+        }
+        recipes.emplace_back(entry.path(), std::move(*recipe));
+    }
+    return recipes;
+}
+
 // What a recipe costs to render is bounded before it renders: a typing error in a repeat or a play list is
 // refused with a message instead of holding up the start for minutes or taking gigabytes.
 TEST(Synth, ARecipeThatWouldRenderForMinutesIsRefusedAndAPlayListStopsWithTheSong) {
@@ -359,14 +380,8 @@ TEST(Synth, ARecipeThatWouldRenderForMinutesIsRefusedAndAPlayListStopsWithTheSon
     ASSERT_FALSE(many);
     EXPECT_NE(many.error.find("many.json: rendering it computes 45526.5 s of sound"), std::string::npos) << many.error;
     // The game's own sounds are well within the bound.
-    for (const auto& entry : std::filesystem::directory_iterator(assetPath("audio"))) {
-        if (entry.path().extension() != ".json") continue;
-        const Loaded<std::string> text = readRecipeFile(entry.path().string());
-        ASSERT_TRUE(text) << text.error;
-        const Loaded<Recipe> recipe = parseRecipe(*text, entry.path().string());
-        ASSERT_TRUE(recipe) << recipe.error;
-        EXPECT_LT(recipeRenderSeconds(*recipe), kMaxRecipeRenderSeconds / 4) << entry.path();
-    }
+    for (const auto& [path, recipe] : gameRecipes())
+        EXPECT_LT(recipeRenderSeconds(recipe), kMaxRecipeRenderSeconds / 4) << path;
     // A play list far longer than its one-bar song keeps only the bar's 16 steps.
     const Loaded<Recipe> song = parseRecipe(R"({"music":{"bars":1,"instruments":{"kick":{}},
         "patterns":{"beat":"x . . . x . . . x . . . x . . ."},
@@ -448,15 +463,8 @@ TEST(Synth, EffectsMadeABlockAtATimeGiveTheClipMadeInOneGo) {
 }
 
 TEST(Synth, EveryRecipeOfTheGameMakesTheSameClipInBlocks) {
-    int checked = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(assetPath("audio"))) {
-        if (entry.path().extension() != ".json") continue;
-        const Loaded<std::string> text = readRecipeFile(entry.path().string());
-        ASSERT_TRUE(text) << text.error;
-        const Loaded<Recipe> recipe = parseRecipe(*text, entry.path().string());
-        ASSERT_TRUE(recipe) << recipe.error;
-        expectSameInBlocks(entry.path().filename().string(), *recipe, {kEffectBlockFrames, 333});
-        ++checked;
-    }
-    EXPECT_GT(checked, 40);
+    const auto recipes = gameRecipes();
+    for (const auto& [path, recipe] : recipes)
+        expectSameInBlocks(path.filename().string(), recipe, {kEffectBlockFrames, 333});
+    EXPECT_GT(recipes.size(), 40u);
 }

@@ -192,7 +192,7 @@ class SdlRenderer final : public Renderer {
         if (!additive && draw.angle == 0 && !draw.flipX && blend && drawOpaqueInside(index, draw, source, dst)) {
             // Copied inside, blended only along its edges.
         } else if (!additive && blend && draw.angle == 0 && !draw.flipX && blendTintedIntoTarget(index, draw, source, dst)) {
-            // Tinted and blended here, four pixels at a time.
+            // Tinted and blended here, two pixels at a time.
         } else if (draw.angle == 0 && !draw.flipX) {
             if (!copyAroundCovered(texture, src, dst)) SDL_RenderCopyF(renderer_, texture, &src, &dst);
         } else if (const Turned* turned = turnedCopy(index, draw, source)) {
@@ -483,7 +483,7 @@ class SdlRenderer final : public Renderer {
     // A tinted picture (a button's face, a particle) at its own size, blended straight into the
     // software target, byte for byte as SDL's software blit does it: each channel times the tint, then colour
     // times alpha, then over what is below, every product divided by 255 and rounded down. SDL takes a tinted
-    // blend one pixel at a time (0.5 ms for a button of 660 x 175 at 1080 x 1920); this takes four at a time in
+    // blend one pixel at a time (0.5 ms for a button of 660 x 175 at 1080 x 1920); this takes two at a time in
     // 16-bit lanes. False when it is not such a draw, or the pixels are out of reach (SDL draws it then).
     bool blendTintedIntoTarget(std::uint32_t index, const TextureDraw& draw, const TextureRect& source,
                                const SDL_FRect& dst) {
