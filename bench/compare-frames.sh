@@ -31,7 +31,7 @@ for f in "${replays[@]}"; do
     continue
   fi
   status=1
-  first=$(diff <(cat "$work/$name.old") <(cat "$work/$name.new") | awk '/^[<>]/ { print $2; exit }')
+  first=$(diff "$work/$name.old" "$work/$name.new" | awk '/^[<>]/ { print $2; exit }' || true)
   for side in old new; do
     tool=$old
     [[ $side == new ]] && tool=$new

@@ -10,12 +10,14 @@
 // One process a replay: the game's class-wide values start as on launch.
 //
 // Usage: korvalo_replay_draw SCRIPT [--seed N] [--no-pitch-cache] [--frame-hashes FILE] [--save-frame N PNG]
+//                            [--frame-times FILE]
 // The seed defaults to the one the script's header names (--seed N); the run starts on an empty settings file.
 // --no-pitch-cache draws the pitch under every dialogue frame anew (the figures without the frozen-pitch cache).
 // --frame-hashes writes a line for each presented frame, its number and a hash of its pixels, so that two
 // builds can be held against each other pixel for pixel (bench/compare-frames.sh); --save-frame writes frame N
 // as PNG, to look at one that differs. Reading every frame back slows the frames: their figures are not the
-// ones to quote then.
+// ones to quote then. --frame-times writes each timed frame's number, processor milliseconds and what it showed,
+// to find the frames that make a figure.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -139,13 +141,14 @@ int run(int argc, char** argv) {
     std::stringstream text;
     text << in.rdbuf();
     long seed = seedFromHeader(text.str());
-    std::string hashesPath, savePath;
+    std::string hashesPath, savePath, timesPath;
     long saveFrame = -1;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seed" && i + 1 < argc) seed = std::stol(argv[++i]);
         else if (arg == "--no-pitch-cache") setFrozenPitchKept(false);
         else if (arg == "--frame-hashes" && i + 1 < argc) hashesPath = argv[++i];
+        else if (arg == "--frame-times" && i + 1 < argc) timesPath = argv[++i];
         else if (arg == "--save-frame" && i + 2 < argc) {
             saveFrame = std::stol(argv[++i]);
             savePath = argv[++i];
@@ -216,6 +219,15 @@ int run(int argc, char** argv) {
         return code;
     }
 
+    if (!timesPath.empty()) {
+        std::vector<std::pair<const Frame*, const std::string*>> all;
+        for (const auto& [phase, frames] : timing.phases())
+            for (const Frame& frame : frames) all.emplace_back(&frame, &phase);
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first->number < b.first->number; });
+        std::ofstream times(timesPath);
+        for (const auto& [frame, phase] : all) times << frame->number << ' ' << frame->ms << ' ' << *phase << '\n';
+        if (!times) std::cerr << "korvalo_replay_draw: cannot write " << timesPath << '\n';
+    }
     std::printf("%s (seed %ld, %s)\n", path.c_str(), seed, backends.window->renderer().name());
     std::printf("  %-20s %7s %10s %10s %10s %12s %12s\n", "shown", "frames", "median ms", "p95 ms", "worst ms",
                 "worst frame", "wall p95 ms");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <tuple>
 #include <utility>
 
@@ -320,14 +321,40 @@ bool Renderer::endLayer(FrameLayer& layer) {
         return true;
     }
     replay(noted_, false);
+    prepareLayerPixels(layer);
     if (same) {
         // The second frame running that drew the same: the next one takes these pixels.
-        layer.kept_ = savePixels(layer.pixels_);
+        layer.kept_ = keepLayerPixels(layer);
     } else {
         layer.kept_ = false;
         layer.commands_.swap(noted_);
     }
     return false;
+}
+
+// New memory costs its page faults where it is first touched: 8 MiB at 1080 x 1920 took 5 to 8 ms here, a copy
+// into memory already touched 1 ms. A layer's pixels are therefore made on a worker from the first frame it
+// draws in full, and the frame that keeps them (the second at the soonest) takes them from there; they then
+// stay with the layer until it is released.
+void Renderer::prepareLayerPixels(FrameLayer& layer) {
+    const std::size_t bytes = static_cast<std::size_t>(pixelWidth_) * static_cast<std::size_t>(pixelHeight_) * 4;
+    if (!savesPixels() || layer.pixels_.size() == bytes || layer.coming_.valid()) return;
+    try {
+        layer.coming_ = std::async(std::launch::async, [bytes] { return std::vector<std::uint8_t>(bytes); });
+    } catch (const std::exception&) {
+        // No thread to be had: the frame that keeps the pixels makes them itself.
+    }
+}
+
+bool Renderer::keepLayerPixels(FrameLayer& layer) {
+    if (layer.coming_.valid()) {
+        try {
+            layer.pixels_ = layer.coming_.get();
+        } catch (const std::exception&) {
+            // Out of memory on the worker: savePixels tries again here.
+        }
+    }
+    return savePixels(layer.pixels_);
 }
 
 void Renderer::splitLayer() {
@@ -360,7 +387,7 @@ Renderer::LayersKept Renderer::endLayers(FrameLayer& lower, FrameLayer& upper) {
         // Over the lower layer's kept pixels: a panel that drew the same for a few frames running keeps them (one
         // that changes every other frame, a counter or a blinking light, would pay for a copy never put back).
         if (upperSame) {
-            if (++upper.sameFrames_ >= kUpperLayerSettles) upper.kept_ = savePixels(upper.pixels_);
+            if (++upper.sameFrames_ >= kUpperLayerSettles) upper.kept_ = keepLayerPixels(upper);
         } else {
             upper.kept_ = false;
             upper.sameFrames_ = 0;
@@ -369,8 +396,10 @@ Renderer::LayersKept Renderer::endLayers(FrameLayer& lower, FrameLayer& upper) {
         return kept;
     }
     replay(begin + 1, split, false);
+    prepareLayerPixels(lower);
+    prepareLayerPixels(upper);
     if (lowerSame) {
-        lower.kept_ = savePixels(lower.pixels_);
+        lower.kept_ = keepLayerPixels(lower);
     } else {
         lower.kept_ = false;
         lower.commands_.assign(begin, split);

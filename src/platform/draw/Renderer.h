@@ -5,6 +5,7 @@
 // memory frames of headless runs.
 
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -71,12 +72,19 @@ struct TextureSize {
 // it all again: the frozen pitch under a dialogue. Held by whoever draws the layer; see Renderer::beginLayer.
 class FrameLayer {
   public:
-    // Forgets the kept pixels and gives their memory back (the next frame draws in full).
+    // Forgets the kept pixels: the next frame draws in full. Their memory stays for the next time the layer
+    // keeps a frame (see Renderer::prepareLayerPixels).
     void reset() {
         commands_.clear();
-        if (!pixels_.empty()) std::vector<std::uint8_t>().swap(pixels_);
         kept_ = false;
         sameFrames_ = 0;
+    }
+    // As reset(), and gives the pixels' memory back (another scene).
+    void release() {
+        reset();
+        if (coming_.valid()) coming_.wait();
+        coming_ = {};
+        std::vector<std::uint8_t>().swap(pixels_);
     }
     bool kept() const { return kept_; }
 
@@ -95,6 +103,7 @@ class FrameLayer {
     };
     std::vector<Command> commands_;     // what the layer drew the last time
     std::vector<std::uint8_t> pixels_;  // the frame's pixels after it, once it has drawn the same twice
+    std::future<std::vector<std::uint8_t>> coming_;  // memory for pixels_, being touched on a worker
     bool kept_ = false;
     int sameFrames_ = 0;  // frames running that drew what the last one drew (an upper layer)
 };
@@ -212,6 +221,7 @@ class Renderer {
     // Copies the whole frame drawn so far out or back in, for layers; false (the default) when the back end
     // cannot, or the size does not match.
     virtual bool savePixels(std::vector<std::uint8_t>& /*pixels*/) { return false; }
+    virtual bool savesPixels() const { return false; }
     virtual bool restorePixels(const std::vector<std::uint8_t>& /*pixels*/) { return false; }
     // The clear colour of the frame begun last (layers compare it).
     void noteClear(Color clear) { clear_ = clear; }
@@ -230,6 +240,8 @@ class Renderer {
     void emitRect(const PixelRect& rect, Color color);
     void emitClip(const PixelRect& rect);
     void replay(const std::vector<FrameLayer::Command>& commands, bool clipsOnly);
+    void prepareLayerPixels(FrameLayer& layer);
+    bool keepLayerPixels(FrameLayer& layer);
     void replay(const FrameLayer::Command* first, const FrameLayer::Command* last, bool clipsOnly);
     // The slot of a live texture, or null.
     const TextureSlot* slotOf(TextureId texture) const;

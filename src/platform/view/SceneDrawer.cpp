@@ -65,8 +65,8 @@ void setFrozenPitchKept(bool kept) { g_frozenPitchKept = kept; }
 bool frozenPitchKept() { return g_frozenPitchKept; }
 
 void SceneDrawer::clear() {
-    pitch_.reset();
-    panels_.reset();
+    pitch_.release();
+    panels_.release();
     pictureTextures_.clear();
     pictures_.clear();
     for (auto& [owner, slot] : texts_) renderer_.free(slot.texture);

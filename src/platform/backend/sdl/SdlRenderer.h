@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/backend/sdl/SoftwareRows.h"
 #include "platform/core/Log.h"
 #include "platform/draw/Renderer.h"
 
@@ -189,13 +190,12 @@ class SdlRenderer final : public Renderer {
         const SDL_Rect src{source.x, source.y, source.w, source.h};
         const SDL_FRect dst{draw.centre.x - draw.size.x * 0.5f, draw.centre.y - draw.size.y * 0.5f,
                             draw.size.x, draw.size.y};
-        if (!additive && draw.angle == 0 && !draw.flipX && blend && drawOpaqueInside(index, draw, source, dst)) {
-            // Copied inside, blended only along its edges.
-        } else if (!additive && blend && draw.angle == 0 && !draw.flipX && blendTintedIntoTarget(index, draw, source, dst)) {
-            // Tinted and blended here, two pixels at a time.
-        } else if (draw.angle == 0 && !draw.flipX) {
-            if (!copyAroundCovered(texture, src, dst)) SDL_RenderCopyF(renderer_, texture, &src, &dst);
-        } else if (const Turned* turned = turnedCopy(index, draw, source)) {
+        const bool upright = draw.angle == 0 && !draw.flipX;
+        if (upright && !additive && composeTexture(index, draw, source, dst)) {
+            // Copied or blended here, a row at a time.
+        } else if (upright) {
+            SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        } else if (Turned* turned = turnedCopy(index, draw, source)) {
             drawTurned(*turned, draw);
         } else {
             // SDL turns clockwise on screen; our angles turn counter-clockwise.
@@ -212,6 +212,7 @@ class SdlRenderer final : public Renderer {
             std::memcpy(pixels.data() + at, row, bytes);
         }, &pixels);
     }
+    bool savesPixels() const override { return static_cast<bool>(softwareTarget_); }
     bool restorePixels(const std::vector<std::uint8_t>& pixels) override {
         // Every pixel comes back, the clear's too.
         const bool restored = copySurface([&](std::uint8_t* row, std::size_t bytes, std::size_t at) {
@@ -232,23 +233,39 @@ class SdlRenderer final : public Renderer {
     }
 
   private:
+    static bool isOpaque(const Image& image) {
+        for (std::size_t i = 3; i < image.rgba.size(); i += 4)
+            if (image.rgba[i] != 255) return false;
+        return true;
+    }
+
     // Copies the image's pixels into the texture, in the texture's format, and tells whether it is opaque.
     bool fill(SDL_Texture* texture, const Image& image, bool* opaque, std::uint32_t index) {
         *opaque = true;
-        for (std::size_t i = 3; i < image.rgba.size() && *opaque; i += 4) *opaque = image.rgba[i] == 255;
         // Straight into a software texture: no scratch copy of the picture's size and no second copy from it
-        // (the main menu's backdrop at 389 x 691 uploads in 0.2 ms instead of 0.8).
+        // (the main menu's backdrop at 389 x 691 uploads in 0.2 ms instead of 0.8), and in ARGB8888 by our own
+        // loop, which also tells whether it is opaque (a card of 900 x 1200: 0.6 ms instead of 2.5).
         void* target = nullptr;
         int pitch = 0;
         if (turnsInSoftware_ && SDL_LockTexture(texture, nullptr, &target, &pitch) == 0) {
-            const bool converted = SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32,
-                                                     image.rgba.data(), image.width * 4, textureFormat_, target,
-                                                     pitch) == 0;
+            bool converted = true;
+            if (textureFormat_ == SDL_PIXELFORMAT_ARGB8888) {
+                for (int y = 0; y < image.height; ++y)
+                    *opaque &= software_rows::fromRgba(
+                        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) +
+                                                         static_cast<std::ptrdiff_t>(y) * pitch),
+                        image.pixel(0, y), image.width);
+            } else {
+                *opaque = isOpaque(image);
+                converted = SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                                              image.width * 4, textureFormat_, target, pitch) == 0;
+                if (!converted) logError(std::string("texture pixels not converted: ") + SDL_GetError());
+            }
             forgetSource(index);
-            if (!converted) logError(std::string("texture pixels not converted: ") + SDL_GetError());
             SDL_UnlockTexture(texture);
             return converted;
         }
+        *opaque = isOpaque(image);
         const void* pixels = image.rgba.data();
         if (textureFormat_ != SDL_PIXELFORMAT_RGBA32) {
             converted_.resize(image.rgba.size());
@@ -319,9 +336,10 @@ class SdlRenderer final : public Renderer {
     }
 
     // The software renderer turns a quad by rotating a temporary surface on every draw (about 6 microseconds
-    // for a 60-pixel sprite, 200 of them 1.2 ms a frame). Small textures drawn turned note where their pixels
-    // lie instead, and a turned or mirrored draw uses a copy turned once for its angle (in half-degree steps) and
-    // size, drawn upright, which costs what an upright sprite costs. Copies not drawn for a second are dropped.
+    // for a 60-pixel sprite, 200 of them 1.2 ms a frame). Textures note where their pixels lie instead, and a
+    // turned or mirrored draw of a size up to kMaxSourcePixels * 4 uses a copy turned once for its angle (in
+    // half-degree steps) and size, drawn upright, which costs what an upright sprite costs. Copies not drawn for a
+    // second are dropped.
     struct Source {
         int width = 0, height = 0;
         int stride = 0;                         // pixels from one row to the next
@@ -329,9 +347,10 @@ class SdlRenderer final : public Renderer {
         const std::uint32_t* row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * stride; }
     };
     struct Turned {
-        SDL_Texture* texture = nullptr;
+        std::vector<std::uint32_t> pixels;  // width x height, ARGB8888
         int width = 0, height = 0;
         std::uint32_t lastFrame = 0;
+        SDL_Texture* texture = nullptr;  // made only when SDL must draw it (added light, a target out of reach)
     };
     // Texture index, half-degree step, mirrored, drawn size, source rectangle.
     using TurnKey = std::tuple<std::uint32_t, int, bool, int, int, int, int, int, int>;
@@ -345,70 +364,28 @@ class SdlRenderer final : public Renderer {
         const int w = image.width, h = image.height, limit = std::min(w, h) / 4;
         int inset = 0;
         for (int y = 0; y < h; ++y) {
-            const std::uint8_t* p = image.pixel(0, y);
-            for (int x = 0; x < w; ++x, p += 4) {
-                if (p[3] == 255) continue;
-                inset = std::max(inset, std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y)) + 1);
-                if (inset > limit) return -1;
-            }
+            // A pixel raises the inset only where it lies further in than the inset so far, on both axes: each
+            // row is searched from its middle out for the clear pixel nearest the middle on either side.
+            const int dy = std::min(y, h - 1 - y);
+            if (dy < inset) continue;
+            const std::uint8_t* row = image.pixel(0, y);
+            const auto clear = [row](int x) { return row[4 * x + 3] != 255; };
+            int nearest = -1;  // its distance from the nearer side
+            for (int x = (w - 1) / 2; x >= inset; --x)
+                if (clear(x)) {
+                    nearest = x;
+                    break;
+                }
+            for (int x = w / 2; x <= w - 1 - inset; ++x)
+                if (clear(x)) {
+                    nearest = std::max(nearest, w - 1 - x);
+                    break;
+                }
+            if (nearest < 0) continue;
+            inset = std::max(inset, std::min(nearest, dy) + 1);
+            if (inset > limit) return -1;
         }
         return inset;
-    }
-
-    // A picture shown at its own size, untinted, with an opaque inside: the inside is copied and only the
-    // frame around it blended, which in software is a few times cheaper than blending all of it (a dialogue
-    // card of 960 x 1280 pixels: 2.5 ms a frame).
-    bool drawOpaqueInside(std::uint32_t index, const TextureDraw& draw, const TextureRect& source, const SDL_FRect& dst) {
-        const int m = opaqueInset_[index];
-        if (m <= 0 || channel(draw.tint.a) < 255 || source.x != 0 || source.y != 0) return false;
-        int w = 0, h = 0;
-        SDL_QueryTexture(textures_[index], nullptr, nullptr, &w, &h);
-        if (source.w != w || source.h != h || std::fabs(dst.w - w) > 0.5f || std::fabs(dst.h - h) > 0.5f) return false;
-        SDL_Texture* texture = textures_[index];
-        const float x = std::round(dst.x), y = std::round(dst.y);
-        const auto piece = [&](int sx, int sy, int sw, int sh) {
-            const SDL_Rect from{sx, sy, sw, sh};
-            const SDL_FRect to{x + static_cast<float>(sx), y + static_cast<float>(sy), static_cast<float>(sw),
-                               static_cast<float>(sh)};
-            SDL_RenderCopyF(renderer_, texture, &from, &to);
-        };
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        piece(m, m, w - 2 * m, h - 2 * m);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        piece(0, 0, w, m);
-        piece(0, h - m, w, m);
-        piece(0, m, m, h - 2 * m);
-        piece(w - m, m, m, h - 2 * m);
-        return true;
-    }
-
-    // A copy at its own size onto whole pixels that something opaque drawn later partly covers: only the bands
-    // around the covered rectangle are copied, pixel for pixel what the whole copy leaves there (a menu's
-    // backdrop under its options card: half a millisecond a frame). False when it is not such a copy.
-    bool copyAroundCovered(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
-        const PixelRect& c = covered();
-        if (!(c.w > 0) || !(c.h > 0) || dst.w != static_cast<float>(src.w) || dst.h != static_cast<float>(src.h) ||
-            dst.x != std::floor(dst.x) || dst.y != std::floor(dst.y))
-            return false;
-        const int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
-        const int x1 = x0 + src.w, y1 = y0 + src.h;
-        const int cx0 = std::max(x0, static_cast<int>(std::ceil(c.x)));
-        const int cy0 = std::max(y0, static_cast<int>(std::ceil(c.y)));
-        const int cx1 = std::min(x1, static_cast<int>(std::floor(c.x + c.w)));
-        const int cy1 = std::min(y1, static_cast<int>(std::floor(c.y + c.h)));
-        if (cx0 >= cx1 || cy0 >= cy1) return false;
-        const auto piece = [&](int px0, int py0, int px1, int py1) {
-            if (px0 >= px1 || py0 >= py1) return;
-            const SDL_Rect from{src.x + px0 - x0, src.y + py0 - y0, px1 - px0, py1 - py0};
-            const SDL_FRect to{static_cast<float>(px0), static_cast<float>(py0), static_cast<float>(px1 - px0),
-                               static_cast<float>(py1 - py0)};
-            SDL_RenderCopyF(renderer_, texture, &from, &to);
-        };
-        piece(x0, y0, x1, cy0);
-        piece(x0, cy1, x1, y1);
-        piece(x0, cy0, cx0, cy1);
-        piece(cx1, cy0, x1, cy1);
-        return true;
     }
 
     // Calls copy(row, bytes, offset) for each row of the software target, what SDL has queued drawn first.
@@ -446,127 +423,89 @@ class SdlRenderer final : public Renderer {
         for (int y = y0; y < y1; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
                                                           static_cast<std::ptrdiff_t>(y) * surface->pitch);
-            blendRow(row + x0, x1 - x0, source, alpha);
+            software_rows::blendFlat(row + x0, x1 - x0, source, alpha);
         }
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         return true;
     }
 
-    // Blends a flat colour over n pixels, each byte on its own with weights out of 256. Four pixels at a time
-    // in 16-bit lanes, which every x86-64 and ARM64 processor multiplies in one instruction: a whole-pitch tint
-    // of 1080 x 1920 costs about 0.6 ms this way, 3 ms one pixel at a time.
-    static void blendRow(std::uint32_t* row, int n, std::uint32_t source, std::uint8_t alpha) {
-        using Bytes = std::uint8_t __attribute__((vector_size(16)));
-        using Lanes = std::uint16_t __attribute__((vector_size(32)));
-        const std::uint32_t a = alpha + (alpha >> 7), keep = 256 - a;
-        Lanes weighted;
-        for (int i = 0; i < 16; ++i)
-            weighted[i] = static_cast<std::uint16_t>(((source >> (8 * (i % 4))) & 0xffu) * a);
-        const auto keepLanes = static_cast<std::uint16_t>(keep);
-        int x = 0;
-        for (; x + 4 <= n; x += 4) {
-            Bytes pixels;
-            std::memcpy(&pixels, row + x, sizeof pixels);
-            const Lanes blended = (__builtin_convertvector(pixels, Lanes) * keepLanes + weighted) >> 8;
-            pixels = __builtin_convertvector(blended, Bytes);
-            std::memcpy(row + x, &pixels, sizeof pixels);
+    // An upright, unmirrored quad at its own size (nearly every sprite, text, button and card), copied or blended
+    // straight into the software target by software_rows, byte for byte as SDL's blit draws it. SDL blends such a
+    // picture one pixel at a time, a tinted one slower still (a button of 660 x 175: 0.5 ms), and each of its
+    // calls costs some microseconds of its own. False when it is not such a draw or the pixels are out of reach
+    // (SDL draws it then).
+    bool composeTexture(std::uint32_t index, const TextureDraw& draw, const TextureRect& source, const SDL_FRect& dst) {
+        if (!turnsInSoftware_ || textureFormat_ != SDL_PIXELFORMAT_ARGB8888 || index >= textures_.size()) return false;
+        const Source* from = sourceOf(index);
+        if (!from) return false;
+        // SDL's software renderer cuts the rectangle's corner and size to whole pixels towards zero, and copies
+        // without scaling when the size then matches. A whole picture with an opaque inside (a card, a button's
+        // face, a sign) within half a pixel of its own size sits on the nearest whole pixel instead, where such
+        // pictures have always been drawn.
+        int left = static_cast<int>(dst.x), top = static_cast<int>(dst.y);
+        const bool whole = source.x == 0 && source.y == 0 && source.w == from->width && source.h == from->height;
+        if (whole && opaqueInset_[index] > 0 && channel(draw.tint.a) == 255 && std::fabs(dst.w - source.w) <= 0.5f &&
+            std::fabs(dst.h - source.h) <= 0.5f) {
+            left = static_cast<int>(std::round(dst.x));
+            top = static_cast<int>(std::round(dst.y));
+        } else if (static_cast<int>(dst.w) != source.w || static_cast<int>(dst.h) != source.h) {
+            return false;
         }
-        const std::uint32_t sourceLow = (source & 0x00ff00ffu) * a, sourceHigh = ((source >> 8) & 0x00ff00ffu) * a;
-        for (; x < n; ++x) {
-            const std::uint32_t d = row[x];
-            const std::uint32_t low = ((d & 0x00ff00ffu) * keep + sourceLow) >> 8;
-            const std::uint32_t high = (((d >> 8) & 0x00ff00ffu) * keep + sourceHigh) >> 8;
-            row[x] = (low & 0x00ff00ffu) | ((high & 0x00ff00ffu) << 8);
-        }
+        return composeIntoTarget(from->row(source.y) + source.x, from->stride, left, top, source.w, source.h,
+                                 draw.tint, opaque_[index]);
     }
 
-    // A tinted picture (a button's face, a particle) at its own size, blended straight into the
-    // software target, byte for byte as SDL's software blit does it: each channel times the tint, then colour
-    // times alpha, then over what is below, every product divided by 255 and rounded down. SDL takes a tinted
-    // blend one pixel at a time (0.5 ms for a button of 660 x 175 at 1080 x 1920); this takes two at a time in
-    // 16-bit lanes. False when it is not such a draw, or the pixels are out of reach (SDL draws it then).
-    bool blendTintedIntoTarget(std::uint32_t index, const TextureDraw& draw, const TextureRect& source,
-                               const SDL_FRect& dst) {
-        const std::uint8_t r = channel(draw.tint.r), g = channel(draw.tint.g), b = channel(draw.tint.b);
-        const std::uint8_t a = channel(draw.tint.a);
-        if ((r & g & b & a) == 255 || textureFormat_ != SDL_PIXELFORMAT_ARGB8888 || !turnsInSoftware_ ||
-            index >= textures_.size())
-            return false;
-        // SDL's software renderer cuts the rectangle's corner and size to whole pixels towards zero, and copies
-        // without scaling when the size then matches.
-        const int left = static_cast<int>(dst.x), top = static_cast<int>(dst.y);
-        if (static_cast<int>(dst.w) != source.w || static_cast<int>(dst.h) != source.h) return false;
-        const PixelRect& c = covered();
-        const float right = static_cast<float>(left + source.w), bottom = static_cast<float>(top + source.h);
-        if (c.w > 0 && c.h > 0 && static_cast<float>(left) < c.x + c.w && c.x < right &&
-            static_cast<float>(top) < c.y + c.h && c.y < bottom)
-            return false;
+    // Pixels (ARGB8888, `stride` apart from row to row) of w x h put with their corner at (left, top): tinted and
+    // blended, or copied when opaque and untinted as SDL copies them. What lies wholly under the covered rectangle
+    // is left out (the world under the menu's options card).
+    bool composeIntoTarget(const std::uint32_t* pixels, int stride, int left, int top, int w, int h, Color tint,
+                           bool opaque) {
         SDL_Surface* surface = softwareTarget_ ? softwareTarget_() : nullptr;
         if (!surface) return false;
         const Uint32 format = surface->format->format;
         if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
         const int x0 = std::max({left, clip_.x, 0});
         const int y0 = std::max({top, clip_.y, 0});
-        const int x1 = std::min({left + source.w, clip_.x + clip_.w, surface->w});
-        const int y1 = std::min({top + source.h, clip_.y + clip_.h, surface->h});
+        const int x1 = std::min({left + w, clip_.x + clip_.w, surface->w});
+        const int y1 = std::min({top + h, clip_.y + clip_.h, surface->h});
         if (x0 >= x1 || y0 >= y1) return true;
-        const Source* from = sourceOf(index);
-        if (!from) return false;
+        // Whole pixels under the covered rectangle; none when nothing is covered.
+        const PixelRect& c = covered();
+        int cx0 = 0, cx1 = 0, cy0 = 0, cy1 = 0;
+        if (c.w > 0 && c.h > 0) {
+            cx0 = std::max(x0, static_cast<int>(std::ceil(c.x)));
+            cx1 = std::min(x1, static_cast<int>(std::floor(c.x + c.w)));
+            cy0 = std::max(y0, static_cast<int>(std::ceil(c.y)));
+            cy1 = std::min(y1, static_cast<int>(std::floor(c.y + c.h)));
+            if (cx0 >= cx1 || cy0 >= cy1) cx0 = cx1 = cy0 = cy1 = 0;
+            if (cx0 == x0 && cx1 == x1 && cy0 == y0 && cy1 == y1) return true;
+        }
+        const std::uint8_t r = channel(tint.r), g = channel(tint.g), b = channel(tint.b), a = channel(tint.a);
+        // ARGB8888 lies in memory as blue, green, red, alpha.
+        const std::uint32_t mod = static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(r) << 16 |
+                                  static_cast<std::uint32_t>(g) << 8 | b;
+        const bool targetAlpha = format == SDL_PIXELFORMAT_ARGB8888;
+        const auto span = [&](std::uint32_t* out, const std::uint32_t* in, int n) {
+            if (mod != 0xffffffffu) software_rows::blendTinted(out, in, n, mod, targetAlpha);
+            else if (opaque) software_rows::copy(out, in, n, targetAlpha);
+            else software_rows::blend(out, in, n);
+        };
+        // What SDL has queued goes onto the surface first, so this lands on top of it.
         SDL_RenderFlush(renderer_);
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-        const int sx = source.x + x0 - left, sy = source.y + y0 - top;
-        // ARGB8888 lies in memory as blue, green, red, alpha.
-        const std::uint32_t tint = static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(r) << 16 |
-                                   static_cast<std::uint32_t>(g) << 8 | b;
         for (int y = y0; y < y1; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
                                                           static_cast<std::ptrdiff_t>(y) * surface->pitch);
-            const std::uint32_t* in = from->row(sy + y - y0) + sx;
-            blendTintedRow(row + x0, in, x1 - x0, tint, format == SDL_PIXELFORMAT_ARGB8888);
+            const std::uint32_t* in = pixels + static_cast<std::ptrdiff_t>(y - top) * stride - left;
+            if (y >= cy0 && y < cy1) {
+                if (cx0 > x0) span(row + x0, in + x0, cx0 - x0);
+                if (x1 > cx1) span(row + cx1, in + cx1, x1 - cx1);
+            } else {
+                span(row + x0, in + x0, x1 - x0);
+            }
         }
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         return true;
-    }
-
-  public:
-    // One row of blendTintedIntoTarget: n source pixels (ARGB8888) times the tint (ARGB8888), blended over n
-    // target pixels; the target's alpha byte is blended too when it has one, else left 0 as SDL leaves it.
-    static void blendTintedRow(std::uint32_t* row, const std::uint32_t* in, int n, std::uint32_t tint,
-                               bool targetAlpha) {
-        // Two pixels at a time: 16-byte vectors, which every x86-64 and ARM64 processor works in one register.
-        using Bytes = std::uint8_t __attribute__((vector_size(8)));
-        using Lanes = std::uint16_t __attribute__((vector_size(16)));
-        // x / 255 rounded down, exact for every product of two bytes.
-        const auto div255 = [](Lanes x) { return (x + 1 + (x >> 8)) >> 8; };
-        Lanes mod, alphaLane, keptLanes;
-        for (int i = 0; i < 8; ++i) {
-            mod[i] = static_cast<std::uint16_t>((tint >> (8 * (i % 4))) & 0xffu);
-            alphaLane[i] = i % 4 == 3 ? 255 : 0;
-            keptLanes[i] = i % 4 == 3 && !targetAlpha ? 0 : 0xffff;
-        }
-        const auto blend = [&](Bytes pixels, Bytes below) {
-            const Lanes s = div255(__builtin_convertvector(pixels, Lanes) * mod);
-            const Lanes alpha = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
-            // Colour times alpha; the alpha lane stays as it is (times 255).
-            const Lanes premultiplied = div255(s * ((alpha & ~alphaLane) | alphaLane));
-            const Lanes out = premultiplied + div255((255 - alpha) * __builtin_convertvector(below, Lanes));
-            return __builtin_convertvector(out & keptLanes, Bytes);
-        };
-        int x = 0;
-        for (; x + 2 <= n; x += 2) {
-            Bytes pixels, below;
-            std::memcpy(&pixels, in + x, sizeof pixels);
-            std::memcpy(&below, row + x, sizeof below);
-            below = blend(pixels, below);
-            std::memcpy(row + x, &below, sizeof below);
-        }
-        if (x < n) {
-            Bytes pixels{}, below{};
-            std::memcpy(&pixels, in + x, 4);
-            std::memcpy(&below, row + x, 4);
-            below = blend(pixels, below);
-            std::memcpy(row + x, &below, 4);
-        }
     }
 
   private:
@@ -577,7 +516,7 @@ class SdlRenderer final : public Renderer {
         if (index < sources_.size()) sources_[index] = {};
     }
 
-    // The pixels of a texture small enough to turn, noted the first time it is drawn turned or tinted: a software
+    // The pixels of a texture, noted the first time it is drawn here or turned: a software
     // texture's pixels lie in a surface of its own that stays where it is until the texture goes or is filled
     // anew, so they are read where they lie rather than copied (a copy of every turned sprite's pixels cost
     // as much memory again as the sprites themselves).
@@ -590,7 +529,7 @@ class SdlRenderer final : public Renderer {
         void* pixels = nullptr;
         int pitch = 0;
         if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0 ||
-            static_cast<long>(w) * h > kMaxSourcePixels || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
+            SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
             return nullptr;
         SDL_UnlockTexture(texture);
         if (pitch % 4 != 0) return nullptr;
@@ -598,7 +537,7 @@ class SdlRenderer final : public Renderer {
         return &source;
     }
 
-    const Turned* turnedCopy(std::uint32_t index, const TextureDraw& draw, const TextureRect& source) {
+    Turned* turnedCopy(std::uint32_t index, const TextureDraw& draw, const TextureRect& source) {
         if (!turnsInSoftware_ || index >= textures_.size()) return nullptr;
         const int width = static_cast<int>(std::lround(draw.size.x));
         const int height = static_cast<int>(std::lround(draw.size.y));
@@ -619,9 +558,7 @@ class SdlRenderer final : public Renderer {
         const double cs = std::cos(a), sn = std::sin(a);
         const int boxW = static_cast<int>(std::ceil(std::fabs(width * cs) + std::fabs(height * sn) - 1e-6));
         const int boxH = static_cast<int>(std::ceil(std::fabs(width * sn) + std::fabs(height * cs) - 1e-6));
-        // The scratch is kept from copy to copy: a turning figure makes a new one every frame.
-        std::vector<std::uint32_t>& pixels = turnScratch_;
-        pixels.assign(static_cast<std::size_t>(boxW) * boxH, 0u);
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(boxW) * boxH, 0u);
         for (int y = 0; y < boxH; ++y) {
             const double dy = y + 0.5 - boxH * 0.5;
             // Only the columns where the quad can lie are looked at (a little more, for rounding); each is
@@ -654,21 +591,27 @@ class SdlRenderer final : public Renderer {
                 pixels[static_cast<std::size_t>(y) * boxW + x] = from.row(sy)[sx];
             }
         }
-        SDL_Texture* texture = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, boxW, boxH);
-        if (!texture) return nullptr;
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), boxW * 4);
-        return &turned_.emplace(key, Turned{texture, boxW, boxH, frame_}).first->second;
+        return &turned_.emplace(key, Turned{std::move(pixels), boxW, boxH, frame_}).first->second;
     }
 
-    void drawTurned(const Turned& turned, const TextureDraw& draw) {
+    void drawTurned(Turned& turned, const TextureDraw& draw) {
+        const float w = static_cast<float>(turned.width), h = static_cast<float>(turned.height);
+        const SDL_FRect dst{draw.centre.x - w * 0.5f, draw.centre.y - h * 0.5f, w, h};
+        if (draw.blend != BlendMode::Additive &&
+            composeIntoTarget(turned.pixels.data(), turned.width, static_cast<int>(dst.x), static_cast<int>(dst.y),
+                              turned.width, turned.height, draw.tint, false))
+            return;
+        if (!turned.texture) {
+            turned.texture = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, turned.width,
+                                               turned.height);
+            if (!turned.texture) return;
+            SDL_SetTextureScaleMode(turned.texture, SDL_ScaleModeNearest);
+            SDL_UpdateTexture(turned.texture, nullptr, turned.pixels.data(), turned.width * 4);
+        }
         SDL_SetTextureBlendMode(turned.texture,
                                 draw.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(turned.texture, channel(draw.tint.r), channel(draw.tint.g), channel(draw.tint.b));
         SDL_SetTextureAlphaMod(turned.texture, channel(draw.tint.a));
-        const float w = static_cast<float>(turned.width), h = static_cast<float>(turned.height);
-        const SDL_FRect dst{draw.centre.x - w * 0.5f, draw.centre.y - h * 0.5f, w, h};
         SDL_RenderCopyF(renderer_, turned.texture, nullptr, &dst);
     }
 
@@ -676,7 +619,7 @@ class SdlRenderer final : public Renderer {
     void forgetTurned(std::uint32_t index) {
         for (auto it = turned_.begin(); it != turned_.end();) {
             if (index == 0 || std::get<0>(it->first) == index) {
-                SDL_DestroyTexture(it->second.texture);
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
                 it = turned_.erase(it);
             } else {
                 ++it;
@@ -690,7 +633,7 @@ class SdlRenderer final : public Renderer {
         ++frame_;
         for (auto it = turned_.begin(); it != turned_.end();) {
             if (it->second.lastFrame + kTurnedLifetime < frame_) {
-                SDL_DestroyTexture(it->second.texture);
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
                 it = turned_.erase(it);
             } else {
                 ++it;
@@ -702,7 +645,6 @@ class SdlRenderer final : public Renderer {
     std::vector<SDL_Texture*> textures_;
     std::vector<Source> sources_;  // by texture index
     std::map<TurnKey, Turned> turned_;
-    std::vector<std::uint32_t> turnScratch_;  // a turned copy's pixels while it is made
     std::uint32_t frame_ = 0;
     std::uint64_t framesPresented_ = 0;
     bool turnsInSoftware_ = false;
