@@ -1048,6 +1048,33 @@ TEST_F(SceneDrawerTest, AWarmFrameAllocatesNothing) {
 
 }  // namespace
 
+// The pause menu's card is made into a texture while the match runs, not in the frame that opens it.
+TEST_F(SceneDrawerTest, AHiddenPanelsPictureIsMadeWhileTheSceneRunsAndShowsWhenItOpens) {
+    const std::string card = halves();
+    SceneObject* panel = nullptr;
+    load([&](Scene& s) {
+        SceneObject& p = s.create("panel");
+        place(p, {100, 300, 800, 400});
+        p.addComponent<UiImage>().picture = card;
+        p.setActive(false);
+        panel = &p;
+    });
+    frame();
+    EXPECT_EQ(drawer->pictureTextureCount(), 0u) << "a hidden picture is not made at the scene's start";
+    // Listed after the scene's first second and finished by the workers, then made in the next frame.
+    for (int i = 0; i < 100; ++i) frame();
+    pictures.waitForPrefetch();
+    frame();
+    EXPECT_EQ(drawer->pictureTextureCount(), 1u) << "the hidden card is made before it is shown";
+
+    panel->setActive(true);
+    const Image shot = frame();
+    EXPECT_EQ(drawer->pictureTextureCount(), 1u) << "opening the panel makes no texture of its own";
+    // Its left half is red: canvas x 100 to 500 at half the canvas's scale.
+    EXPECT_TRUE(isRed(shot.pixel(150, 250)));
+    EXPECT_FALSE(isRed(shot.pixel(400, 250)));
+}
+
 TEST_F(SceneDrawerTest, AClippingRectangleKeepsItsChildrenInside) {
     for (bool clips : {true, false}) {
         load([&](Scene& s) {

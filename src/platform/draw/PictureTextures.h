@@ -29,6 +29,11 @@ class PictureTextures {
     // picture, where a turned quad in software costs a rotation and a full blend every frame.
     TextureId get(const std::string& path, int width, int height, bool halfTurned = false);
 
+    // Whether that texture has been made (and not freed since).
+    bool has(const std::string& path, int width, int height, bool halfTurned = false) const {
+        return textures_.count(std::make_tuple(path, width, height, halfTurned)) != 0;
+    }
+
     // Frees every texture made here.
     void clear();
     std::size_t size() const { return textures_.size(); }

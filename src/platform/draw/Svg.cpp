@@ -291,6 +291,12 @@ int PictureCache::pendingPrefetches() const {
     return static_cast<int>(queue_.size()) + active_;
 }
 
+bool PictureCache::ready(const std::string& path, int width, int height) const {
+    std::lock_guard lock(mutex_);
+    const auto found = slots_.find(Key{path, width, height});
+    return found != slots_.end() && found->second->done.load();
+}
+
 void PictureCache::clear() {
     {
         std::lock_guard lock(mutex_);

@@ -63,6 +63,8 @@ class PictureCache {
     void waitForPrefetch();
     // Prefetches queued or being rasterised.
     int pendingPrefetches() const;
+    // Whether the picture is there to take without waiting (a prefetch has finished it).
+    bool ready(const std::string& path, int width, int height) const;
 
     // Forgets every picture and drops queued prefetches; call it when the window's pixel size changes.
     // Problems already logged are not logged again.

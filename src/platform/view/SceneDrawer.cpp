@@ -25,6 +25,10 @@ constexpr float kMovedAngle = 0.05f;
 // Stale caches are looked over this often (frames).
 constexpr std::uint32_t kPruneInterval = 120;
 
+// A scene's hidden pictures are listed after this many frames: after its first second, whose frames and
+// memory are the scene's start.
+constexpr std::uint32_t kHiddenPicturesAfter = 90;
+
 bool sameStyle(const TextStyle& a, const TextStyle& b) {
     return a.fontSize == b.fontSize && a.color == b.color && a.alignment == b.alignment &&
            a.wrapWidth == b.wrapWidth && a.lineSpacing == b.lineSpacing && a.overflow == b.overflow &&
@@ -90,6 +94,8 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
         // Another scene shows other pictures: drop the last one's instead of keeping every scene's.
         clear();
         sceneIndex_ = scene.buildIndex();
+        sceneFrames_ = 0;
+        hiddenPictures_.clear();
     }
     ++frame_;
     prune();
@@ -160,6 +166,57 @@ void SceneDrawer::draw(Scene& scene, const Camera& camera, float interpolation) 
     const Renderer::LayersKept kept = layered ? renderer_.endLayers(pitch_, panels_) : Renderer::LayersKept{};
     pitchRestored_ = kept.lower;
     panelsRestored_ = kept.upper;
+    if (prefetching_) return;
+    if (++sceneFrames_ == kHiddenPicturesAfter) listHiddenPictures(scene);
+    else warmOneHiddenPicture();
+}
+
+void SceneDrawer::listHiddenPictures(Scene& scene) {
+    // The frame is drawn: its lists are free to hold the whole scene, hidden objects too.
+    world_.clear();
+    ui_.clear();
+    sequence_ = 0;
+    withHidden_ = true;
+    for (const auto& root : scene.roots()) collect(*root, Pose{}, 0, nullptr, UiTurn{});
+    withHidden_ = false;
+    std::vector<PictureCache::Request> requests;
+    for (const UiItem& item : ui_) {
+        const Component& component = *item.component;
+        if (!item.inactive || typeid(component) != typeid(UiImage)) continue;
+        const auto& image = static_cast<const UiImage&>(component);
+        if (image.picture.empty()) continue;
+        // As drawImage asks for it.
+        const UiBox box = boxOf(*item.rect, item.turn);
+        HiddenPicture picture{picturePath(image.picture), rasterSide(box.pixels.w), rasterSide(box.pixels.h),
+                              halfTurn(box)};
+        if (pictureTextures_.has(picture.path, picture.width, picture.height, picture.halfTurned)) continue;
+        const auto same = [&](const HiddenPicture& p) {
+            return p.path == picture.path && p.width == picture.width && p.height == picture.height &&
+                   p.halfTurned == picture.halfTurned;
+        };
+        if (std::any_of(hiddenPictures_.begin(), hiddenPictures_.end(), same)) continue;
+        requests.push_back({picture.path, picture.width, picture.height});
+        hiddenPictures_.push_back(std::move(picture));
+    }
+    world_.clear();
+    ui_.clear();
+    pictureCache_.prefetch(std::move(requests));
+}
+
+void SceneDrawer::warmOneHiddenPicture() {
+    while (!hiddenPictures_.empty()) {
+        const HiddenPicture& next = hiddenPictures_.front();
+        const bool made = pictureTextures_.has(next.path, next.width, next.height, next.halfTurned);
+        if (!made && !pictureCache_.ready(next.path, next.width, next.height)) {
+            // Still being made; or dropped (the cache was cleared), to be made when it is drawn.
+            if (pictureCache_.pendingPrefetches() > 0) return;
+            hiddenPictures_.erase(hiddenPictures_.begin());
+            continue;
+        }
+        if (!made) pictureTextures_.get(next.path, next.width, next.height, next.halfTurned);
+        hiddenPictures_.erase(hiddenPictures_.begin());
+        if (!made) return;
+    }
 }
 
 void SceneDrawer::hideCoveredUi() {
@@ -202,7 +259,9 @@ void SceneDrawer::prefetch(Scene& scene, const Camera& camera) {
 
 void SceneDrawer::collect(const SceneObject& object, const Pose& parent, int uiOrder, const UiRect* clip,
                           const UiTurn& parentTurn) {
-    if (!object.activeSelf() || object.destroyed()) return;
+    if ((!object.activeSelf() && !withHidden_) || object.destroyed()) return;
+    const bool inactive = !object.activeSelf();
+    inactiveDepth_ += inactive ? 1 : 0;
 
     Pose pose = childFrame(parent.frame(), object.transform());
 
@@ -254,13 +313,15 @@ void SceneDrawer::collect(const SceneObject& object, const Pose& parent, int uiO
         } else if (drawRect) {
             if (const UiDrawKind* kind = kinds.ui(*component)) {
                 if (kind->visible && !kind->visible(*component)) continue;
-                ui_.push_back({uiOrder, objectSequence, kind->layer, drawRect, component, kind, clip, turn});
+                ui_.push_back({uiOrder, objectSequence, kind->layer, drawRect, component, kind, clip, turn, UiBox{},
+                               false, inactiveDepth_ > 0});
             }
         }
     }
 
     if (drawRect && drawRect->clipsChildren) clip = drawRect;
     for (const auto& child : object.children()) collect(*child, pose, uiOrder, clip, turn);
+    inactiveDepth_ -= inactive ? 1 : 0;
 }
 
 UiBox SceneDrawer::boxOf(const UiRect& rect, const UiTurn& turn) const {

@@ -110,6 +110,7 @@ class SceneDrawer final : public DrawContext {
         UiTurn turn;          // how the rectangle shows turned
         UiBox box{};          // the rectangle this frame, on the canvas and in pixels
         bool hidden = false;  // wholly under an opaque picture drawn after it
+        bool inactive = false;  // under an inactive object (collected for listHiddenPictures only)
     };
 
     // DrawContext
@@ -129,6 +130,12 @@ class SceneDrawer final : public DrawContext {
     PixelRect drawTextInto(TextSlot& slot, const PixelRect& rect, std::string_view text, const TextStyle& style,
                            const UiBox* box = nullptr);
     void prune();
+    // The pictures of the UI the scene keeps hidden (its pause menu, its dialogues), listed once the scene has
+    // run for a while and queued for the picture cache's workers; then made into textures one a frame as they
+    // are finished. A panel then opens without reading and uploading its card in its first frame (which took
+    // 8 to 20 ms at 1080 x 1920).
+    void listHiddenPictures(Scene& scene);
+    void warmOneHiddenPicture();
 
     Renderer& renderer_;
     PictureCache& pictureCache_;
@@ -140,6 +147,15 @@ class SceneDrawer final : public DrawContext {
     float pixelsPerUnit_ = 1;
     std::uint32_t frame_ = 0;
     int sceneIndex_ = -1;
+    std::uint32_t sceneFrames_ = 0;  // frames drawn of this scene
+    bool withHidden_ = false;        // collect() takes inactive objects too
+    int inactiveDepth_ = 0;          // inactive objects collect() is inside
+    struct HiddenPicture {
+        std::string path;
+        int width = 0, height = 0;
+        bool halfTurned = false;
+    };
+    std::vector<HiddenPicture> hiddenPictures_;  // still to be made into textures
     TextureId white_;
     std::vector<WorldItem> world_;
     std::vector<UiItem> ui_;
