@@ -1061,7 +1061,7 @@ TEST_F(SceneDrawerTest, AHiddenPanelsPictureIsMadeWhileTheSceneRunsAndShowsWhenI
     });
     frame();
     EXPECT_EQ(drawer->pictureTextureCount(), 0u) << "a hidden picture is not made at the scene's start";
-    // Listed after the scene's first second and finished by the workers, then made in the next frame.
+    // Listed after the scene's first half second and finished by the workers, then made in the next frame.
     for (int i = 0; i < 100; ++i) frame();
     pictures.waitForPrefetch();
     frame();

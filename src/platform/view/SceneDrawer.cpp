@@ -25,9 +25,9 @@ constexpr float kMovedAngle = 0.05f;
 // Stale caches are looked over this often (frames).
 constexpr std::uint32_t kPruneInterval = 120;
 
-// A scene's hidden pictures are listed after this many frames: after its first second, whose frames and
-// memory are the scene's start.
-constexpr std::uint32_t kHiddenPicturesAfter = 90;
+// A scene's hidden pictures are listed after this many frames (half a second): past the frames that load the
+// scene, and before a player is likely to pause.
+constexpr std::uint32_t kHiddenPicturesAfter = 30;
 
 bool sameStyle(const TextStyle& a, const TextStyle& b) {
     return a.fontSize == b.fontSize && a.color == b.color && a.alignment == b.alignment &&

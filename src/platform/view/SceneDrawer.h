@@ -131,7 +131,7 @@ class SceneDrawer final : public DrawContext {
                            const UiBox* box = nullptr);
     void prune();
     // The pictures of the UI the scene keeps hidden (its pause menu, its dialogues), listed once the scene has
-    // run for a while and queued for the picture cache's workers; then made into textures one a frame as they
+    // run for half a second and queued for the picture cache's workers; then made into textures one a frame as they
     // are finished. A panel then opens without reading and uploading its card in its first frame (which took
     // 8 to 20 ms at 1080 x 1920).
     void listHiddenPictures(Scene& scene);
