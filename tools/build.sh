@@ -28,8 +28,8 @@ if [[ ! -f "$dir/CMakeCache.txt" ]] && command -v ninja >/dev/null; then
 fi
 # A new folder builds with clang-16 where it is installed (tools/install-deps.sh installs it): it compiles the
 # game in two thirds of GCC's time, and the code it makes plays every replay the same. CXX chooses another
-# compiler; a folder keeps the compiler it was made with. tools/sanitize.sh builds with GCC, so CI compiles and
-# warns with both.
+# compiler; a folder keeps the compiler it was made with. tools/check-alone.sh compiles every file with GCC, so CI
+# compiles and warns with both.
 if [[ ! -f "$dir/CMakeCache.txt" && -z "${CXX:-}" ]] && command -v clang++-16 >/dev/null; then
   args+=(-DCMAKE_CXX_COMPILER=clang++-16)
 fi
