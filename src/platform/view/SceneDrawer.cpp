@@ -206,16 +206,17 @@ void SceneDrawer::listHiddenPictures(Scene& scene) {
 void SceneDrawer::warmOneHiddenPicture() {
     while (!hiddenPictures_.empty()) {
         const HiddenPicture& next = hiddenPictures_.front();
-        const bool made = pictureTextures_.has(next.path, next.width, next.height, next.halfTurned);
-        if (!made && !pictureCache_.ready(next.path, next.width, next.height)) {
-            // Still being made; or dropped (the cache was cleared), to be made when it is drawn.
-            if (pictureCache_.pendingPrefetches() > 0) return;
+        if (pictureTextures_.has(next.path, next.width, next.height, next.halfTurned)) {
+            // Shown meanwhile.
+        } else if (pictureCache_.ready(next.path, next.width, next.height)) {
+            pictureTextures_.get(next.path, next.width, next.height, next.halfTurned);
             hiddenPictures_.erase(hiddenPictures_.begin());
-            continue;
+            return;
+        } else if (pictureCache_.pendingPrefetches() > 0) {
+            return;  // still being read or rasterised
         }
-        if (!made) pictureTextures_.get(next.path, next.width, next.height, next.halfTurned);
+        // Made, or dropped with the cache (it is made when it shows).
         hiddenPictures_.erase(hiddenPictures_.begin());
-        if (!made) return;
     }
 }
 
