@@ -12,6 +12,7 @@ cd "$(dirname "$0")/.."
 if [[ -z "${BUILD:-}" ]]; then
   targets=(korvalo2 korvalo_bare_window)
   [[ "${FRAMES:-1}" != 0 ]] && targets+=(korvalo_bench)
+  [[ "${REPLAYS:-1}" != 0 ]] && targets+=(korvalo_replay_draw)
   ./tools/build.sh --release build-play "${targets[@]}" >/dev/null
 fi
 build="${BUILD:-build-play}"
