@@ -135,6 +135,8 @@ TEST(SoftwareBlitTest, AnUploadFindsHowFarInThePictureIsOpaque) {
         {"opaque all over", card(64, 48, 0)},
         {"a clear pixel in the middle", withClear(card(300, 200, 10), 150, 100)},
         {"a clear pixel off the middle of a row", withClear(card(300, 200, 10), 37, 60)},
+        {"one on the right of a row", withClear(card(301, 200, 10), 262, 60)},
+        {"one beside the middle", withClear(card(301, 200, 10), 151, 99)},
         {"a clear pixel just past a quarter in", withClear(card(120, 120, 0), 30, 60)},
         {"a clear pixel at a quarter in", withClear(card(120, 120, 0), 29, 60)},
         {"one pixel wide", card(1, 9, 0)},

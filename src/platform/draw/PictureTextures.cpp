@@ -23,7 +23,7 @@ TextureId PictureTextures::get(const std::string& path, int width, int height, b
         const std::size_t count = image.rgba.size() / 4;
         for (std::size_t i = 0; i < count / 2; ++i) std::swap_ranges(p + 4 * i, p + 4 * i + 4, p + 4 * (count - 1 - i));
     }
-    const TextureId texture = renderer_.upload(image);
+    const TextureId texture = renderer_.upload(std::move(image));
     textures_.emplace(
         key, texture);  // an id that failed stays empty: drawing it draws nothing, and it is not retried
     return texture;

@@ -71,7 +71,8 @@ const Renderer::TextureSlot* Renderer::slotOf(TextureId texture) const {
     return slot.live && slot.generation == texture.generation ? &slot : nullptr;
 }
 
-TextureId Renderer::upload(const Image& image) {
+template <class Create>
+TextureId Renderer::makeTexture(const Image& image, Create create) {
     if (!wellFormed(image)) {
         logError("texture not made: the image is empty (" + std::to_string(image.width) + " x " +
                  std::to_string(image.height) + ")");
@@ -85,16 +86,25 @@ TextureId Renderer::upload(const Image& image) {
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
     }
-    if (!createTexture(index, image)) {
+    const TextureSize size{image.width, image.height};
+    if (!create(index)) {
         freeSlots_.push_back(index);
         return {};
     }
     TextureSlot& slot = slots_[index];
     slot.live = true;
-    slot.size = {image.width, image.height};
+    slot.size = size;
     slot.contents = ++uploads_;
     ++liveTextures_;
     return {index, slot.generation};
+}
+
+TextureId Renderer::upload(const Image& image) {
+    return makeTexture(image, [&](std::uint32_t index) { return createTexture(index, image); });
+}
+
+TextureId Renderer::upload(Image&& image) {
+    return makeTexture(image, [&](std::uint32_t index) { return createTextureFrom(index, std::move(image)); });
 }
 
 bool Renderer::update(TextureId texture, const Image& image) {

@@ -117,6 +117,9 @@ class Renderer {
     // Textures take straight-alpha images and blend over what is below. An empty image gives no texture
     // (logged).
     TextureId upload(const Image& image);
+    // The same, taking the image's pixels over: a back end that keeps pixels as they are keeps these, with no copy
+    // (and no new memory).
+    TextureId upload(Image&& image);
     // Replaces the texture's pixels (its size may change); false for a stale id or an empty image.
     bool update(TextureId texture, const Image& image);
     // Frees the texture; its id (and every copy) goes stale. A stale or empty id is ignored.
@@ -210,6 +213,7 @@ class Renderer {
 
     // Back-end work for one texture slot (index >= 1), called with checked ids and non-empty images.
     virtual bool createTexture(std::uint32_t index, const Image& image) = 0;
+    virtual bool createTextureFrom(std::uint32_t index, Image&& image) { return createTexture(index, image); }
     virtual bool updateTexture(std::uint32_t index, const Image& image, bool sizeChanged) = 0;
     virtual void destroyTexture(std::uint32_t index) = 0;
     virtual int opaqueInsetOf(std::uint32_t /*index*/) const { return -1; }
@@ -245,6 +249,9 @@ class Renderer {
     void replay(const FrameLayer::Command* first, const FrameLayer::Command* last, bool clipsOnly);
     // The slot of a live texture, or null.
     const TextureSlot* slotOf(TextureId texture) const;
+    // A new slot for an image of that size, filled by create(index); an empty id when it fails.
+    template <class Create>
+    TextureId makeTexture(const Image& image, Create create);
 
     std::vector<TextureSlot> slots_{1};  // slot 0 is never used, so that index 0 means "no texture"
     std::vector<std::uint32_t> freeSlots_;

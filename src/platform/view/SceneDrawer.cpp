@@ -367,14 +367,14 @@ PixelRect SceneDrawer::drawTextInto(TextSlot& slot, const PixelRect& rect, std::
         slot.text.assign(text);
         slot.style = style;
         slot.scale = scale;
-        const Image image = renderText(layoutText(slot.text, style, scale));
+        Image image = renderText(layoutText(slot.text, style, scale));
         slot.width = image.width;
         slot.height = image.height;
         if (image.empty()) {
             renderer_.free(slot.texture);
             slot.texture = {};
         } else if (!renderer_.update(slot.texture, image)) {
-            slot.texture = renderer_.upload(image);
+            slot.texture = renderer_.upload(std::move(image));
         }
     }
     // The block is placed in the rectangle by the alignment's column and row, on whole pixels so that the

@@ -45,6 +45,7 @@ class SdlRenderer final : public Renderer {
         // sprites: 10.7 ms a frame instead of 3.8), so it samples the nearest texel; GPUs filter for free.
         if (name_ == "software") scaleMode_ = SDL_ScaleModeNearest;
         turnsInSoftware_ = name_ == "software";
+        ownsPixels_ = turnsInSoftware_ && textureFormat_ == SDL_PIXELFORMAT_ARGB8888;
         // SDL's software renderer on a window draws straight into the window's surface; one on a surface of its
         // own (headless) is told where that is by setSoftwareTarget().
         if (SDL_Window* window = turnsInSoftware_ ? SDL_RenderGetWindow(renderer_) : nullptr)
@@ -126,6 +127,7 @@ class SdlRenderer final : public Renderer {
 
   protected:
     bool createTexture(std::uint32_t index, const Image& image) override {
+        if (ownsPixels_) return createTextureFrom(index, Image(image));
         // The software renderer's streaming textures are lockable at no cost: an upload is converted straight
         // into the texture's own pixels.
         SDL_Texture* texture = SDL_CreateTexture(renderer_, textureFormat_,
@@ -153,7 +155,38 @@ class SdlRenderer final : public Renderer {
         return true;
     }
 
+    // In software a texture is the picture's own memory, turned into ARGB8888 where it lies: a picture read or
+    // rasterised on a worker comes with its memory already touched there, so making its texture costs no page
+    // faults (8 MiB of new memory took 5 to 8 ms here; a card of 900 x 1200 became a texture in 4 ms, now 0.6).
+    // SDL gets a texture of the pixels only for the quads it draws itself (see sdlTexture).
+    bool createTextureFrom(std::uint32_t index, Image&& image) override {
+        if (!ownsPixels_) return createTexture(index, image);
+        if (owned_.size() <= index) owned_.resize(index + 1);
+        if (textures_.size() <= index) {
+            textures_.resize(index + 1, nullptr);
+            opaque_.resize(index + 1, false);
+            opaqueInset_.resize(index + 1, -1);
+        }
+        forgetSource(index);
+        Owned& owned = owned_[index];
+        if (owned.texture) SDL_DestroyTexture(owned.texture);
+        owned = {};
+        bool opaque = true;
+        for (int y = 0; y < image.height; ++y) {
+            std::uint8_t* row = image.pixel(0, y);
+            opaque &= software_rows::fromRgba(reinterpret_cast<std::uint32_t*>(row), row, image.width);
+        }
+        // The inset is read off the alpha bytes, which lie where they lay.
+        opaque_[index] = opaque;
+        opaqueInset_[index] = opaque ? 0 : opaqueInsetOf(image);
+        owned.width = image.width;
+        owned.height = image.height;
+        owned.bytes = std::move(image.rgba);
+        return true;
+    }
+
     bool updateTexture(std::uint32_t index, const Image& image, bool sizeChanged) override {
+        if (ownsPixels_) return createTextureFrom(index, Image(image));
         if (sizeChanged) {
             SDL_Texture* old = textures_[index];
             if (!createTexture(index, image)) return false;
@@ -174,29 +207,54 @@ class SdlRenderer final : public Renderer {
     void destroyTexture(std::uint32_t index) override {
         forgetTurned(index);
         if (index < sources_.size()) sources_[index] = {};
-        SDL_DestroyTexture(textures_[index]);
+        if (index < owned_.size()) {
+            if (owned_[index].texture) SDL_DestroyTexture(owned_[index].texture);
+            owned_[index] = {};
+        }
+        if (textures_[index]) SDL_DestroyTexture(textures_[index]);
         textures_[index] = nullptr;
+    }
+
+    // The SDL texture a quad that SDL draws itself takes: in software, made of the texture's own pixels when first
+    // needed (a picture drawn a fraction of a pixel smaller than its size, added light), and kept with them.
+    SDL_Texture* sdlTexture(std::uint32_t index) {
+        if (!ownsPixels_) return textures_[index];
+        Owned& owned = owned_[index];
+        if (owned.texture || owned.bytes.empty()) return owned.texture;
+        owned.texture =
+            SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, owned.width, owned.height);
+        if (!owned.texture) {
+            logError("texture of " + std::to_string(owned.width) + " x " + std::to_string(owned.height) +
+                     " pixels not made: " + SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureScaleMode(owned.texture, scaleMode_);
+        SDL_UpdateTexture(owned.texture, nullptr, owned.bytes.data(), owned.width * 4);
+        return owned.texture;
     }
 
     void drawQuad(std::uint32_t index, const TextureDraw& draw, const TextureRect& source) override {
         if (clearPending_) fillPendingClear(opaqueCover(index, draw, source));
-        SDL_Texture* texture = textures_[index];
-        SDL_SetTextureColorMod(texture, channel(draw.tint.r), channel(draw.tint.g), channel(draw.tint.b));
-        SDL_SetTextureAlphaMod(texture, channel(draw.tint.a));
-        // An opaque picture drawn opaque is copied rather than blended: the whole-screen pitch costs a third.
         const bool additive = draw.blend == BlendMode::Additive;
-        const bool blend = !opaque_[index] || channel(draw.tint.a) < 255;
-        SDL_SetTextureBlendMode(texture, additive ? SDL_BLENDMODE_ADD : blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         const SDL_Rect src{source.x, source.y, source.w, source.h};
         const SDL_FRect dst{draw.centre.x - draw.size.x * 0.5f, draw.centre.y - draw.size.y * 0.5f,
                             draw.size.x, draw.size.y};
         const bool upright = draw.angle == 0 && !draw.flipX;
-        if (upright && !additive && composeTexture(index, draw, source, dst)) {
-            // Copied or blended here, a row at a time.
-        } else if (upright) {
-            SDL_RenderCopyF(renderer_, texture, &src, &dst);
-        } else if (Turned* turned = turnedCopy(index, draw, source)) {
+        if (upright && !additive && composeTexture(index, draw, source, dst)) return;  // a row at a time, here
+        Turned* turned = upright ? nullptr : turnedCopy(index, draw, source);
+        if (turned) {
             drawTurned(*turned, draw);
+            return;
+        }
+        SDL_Texture* texture = sdlTexture(index);
+        if (!texture) return;
+        SDL_SetTextureColorMod(texture, channel(draw.tint.r), channel(draw.tint.g), channel(draw.tint.b));
+        SDL_SetTextureAlphaMod(texture, channel(draw.tint.a));
+        // An opaque picture drawn opaque is copied rather than blended: the whole-screen pitch costs a third.
+        const bool blend = !opaque_[index] || channel(draw.tint.a) < 255;
+        SDL_SetTextureBlendMode(texture, additive ? SDL_BLENDMODE_ADD : blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        if (upright) {
+            SDL_RenderCopyF(renderer_, texture, &src, &dst);
         } else {
             // SDL turns clockwise on screen; our angles turn counter-clockwise.
             SDL_RenderCopyExF(renderer_, texture, &src, &dst, -draw.angle, nullptr,
@@ -370,17 +428,28 @@ class SdlRenderer final : public Renderer {
             if (dy < inset) continue;
             const std::uint8_t* row = image.pixel(0, y);
             const auto clear = [row](int x) { return row[4 * x + 3] != 255; };
+            // Four pixels at a time while all four are opaque: the alpha byte is the last of each in RGBA and in
+            // ARGB8888 alike.
+            const auto opaque4 = [row](int x) {
+                std::uint32_t p[4];
+                std::memcpy(p, row + 4 * x, sizeof p);
+                return ((p[0] & p[1] & p[2] & p[3]) >> 24) == 255;
+            };
             int nearest = -1;  // its distance from the nearer side
-            for (int x = (w - 1) / 2; x >= inset; --x)
-                if (clear(x)) {
+            for (int x = (w - 1) / 2; x >= inset; --x) {
+                while (x - 3 >= inset && opaque4(x - 3)) x -= 4;
+                if (x >= inset && clear(x)) {
                     nearest = x;
                     break;
                 }
-            for (int x = w / 2; x <= w - 1 - inset; ++x)
-                if (clear(x)) {
+            }
+            for (int x = w / 2; x <= w - 1 - inset; ++x) {
+                while (x + 3 <= w - 1 - inset && opaque4(x)) x += 4;
+                if (x <= w - 1 - inset && clear(x)) {
                     nearest = std::max(nearest, w - 1 - x);
                     break;
                 }
+            }
             if (nearest < 0) continue;
             inset = std::max(inset, std::min(nearest, dy) + 1);
             if (inset > limit) return -1;
@@ -524,6 +593,12 @@ class SdlRenderer final : public Renderer {
         if (sources_.size() <= index) sources_.resize(index + 1);
         Source& source = sources_[index];
         if (source.pixels) return &source;
+        if (ownsPixels_) {
+            const Owned& owned = owned_[index];
+            if (owned.bytes.empty()) return nullptr;
+            source = {owned.width, owned.height, owned.width, reinterpret_cast<const std::uint32_t*>(owned.bytes.data())};
+            return &source;
+        }
         SDL_Texture* texture = textures_[index];
         int w = 0, h = 0;
         void* pixels = nullptr;
@@ -642,7 +717,14 @@ class SdlRenderer final : public Renderer {
     }
 
     SDL_Renderer* renderer_;
-    std::vector<SDL_Texture*> textures_;
+    std::vector<SDL_Texture*> textures_;  // by texture index; in software, see owned_
+    struct Owned {
+        std::vector<std::uint8_t> bytes;  // width x height pixels, ARGB8888
+        int width = 0, height = 0;
+        SDL_Texture* texture = nullptr;  // made of them when SDL must draw it (see sdlTexture)
+    };
+    std::vector<Owned> owned_;  // by texture index, in software
+    bool ownsPixels_ = false;   // software in ARGB8888: textures are pixels of our own
     std::vector<Source> sources_;  // by texture index
     std::map<TurnKey, Turned> turned_;
     std::uint32_t frame_ = 0;
