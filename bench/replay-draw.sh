@@ -7,6 +7,8 @@
 # work on a busy machine does not stretch (bench/tools/ReplayDraw.cpp). The runs share one picture and sound
 # cache, warmed by a first run, so that the figures are those of a player's second start.
 # Usage: bench/replay-draw.sh [REPLAY.script...]   NO_PITCH_CACHE=1 draws the frozen pitch anew every frame.
+#        REPEAT=3 runs each replay three times and takes its best figures, on a machine that other work slows
+#        down by turns (the figures of one replay's phases then moved by up to half between runs here).
 # bench/replays/ are recorded like tests/replays/ (tools/record-replays.sh, their headers kept): after a change of
 # play, record them again there and move them back, or a match may stall at a panel the bot no longer reaches.
 set -euo pipefail
@@ -28,12 +30,25 @@ if [[ ${#replays[@]} -eq 0 ]]; then
 fi
 # Fills the caches, so that no replay's first frames wait for rasterising.
 "$tool" "${replays[0]}" "${extra[@]}" >/dev/null
-for f in "${replays[@]}"; do "$tool" "$f" "${extra[@]}"; done | tee "$work/report"
+repeat="${REPEAT:-1}"
+for f in "${replays[@]}"; do
+  for ((run = 0; run < repeat; run++)); do "$tool" "$f" "${extra[@]}"; done
+done | tee "$work/report"
 echo
-awk '/^  [a-z]/ && $1 != "shown" {
+# Another tenant's work only ever slows a frame down, so with REPEAT runs of each replay its best 95th percentile of
+# each phase is the one that stands for it.
+awk '/^[^ ]/ { replay = $1 }
+     /^  [a-z]/ && $1 != "shown" {
        # The phase is the words before the six figures.
        n = NF - 6; phase = $1; for (i = 2; i <= n; i++) phase = phase " " $i
-       p95 = $(NF - 3); if (!(phase in worst) || p95 > worst[phase]) worst[phase] = p95
+       p95 = $(NF - 3); key = replay SUBSEP phase
+       if (!(key in best) || p95 < best[key]) best[key] = p95
      }
-     END { for (p in worst) printf "worst 95th percentile, %-20s %8.3f ms  %s\n", p, worst[p],
-                                   (worst[p] < 4 ? "under 4 ms" : "OVER 4 ms") }' "$work/report" | sort
+     END {
+       for (key in best) {
+         split(key, part, SUBSEP); phase = part[2]
+         if (!(phase in worst) || best[key] > worst[phase]) worst[phase] = best[key]
+       }
+       for (p in worst) printf "worst 95th percentile, %-20s %8.3f ms  %s\n", p, worst[p],
+                               (worst[p] < 4 ? "under 4 ms" : "OVER 4 ms")
+     }' "$work/report" | sort
