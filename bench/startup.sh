@@ -4,9 +4,10 @@
 # and the ratio. Start-up figures are medians over RUNS runs (default 15), each timed from a monotonic stamp
 # taken just before the program is run to its first presented frame (to the millisecond; frames are paced);
 # a first run starts with an empty clip cache, a warm run with the cache the runs before it filled.
-# Memory figures are medians over MEMORY_RUNS runs (default 5). FRAMES=0 skips the frame-cost benchmarks
-# (korvalo_bench). The figures are those of the build players get (./play.sh's build-play, optimised, no debug
-# information), which the script brings up to date first; BUILD=folder measures another build as it stands.
+# Memory figures are medians over MEMORY_RUNS runs (default 5). The frame costs (korvalo_bench) are each the
+# best of FRAME_REPS repetitions (default 3); FRAMES=0 skips them. The figures are those of the build players get
+# (./play.sh's build-play, optimised, no debug information), which the script brings up to date first;
+# BUILD=folder measures another build as it stands.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [[ -z "${BUILD:-}" ]]; then
@@ -110,7 +111,8 @@ if [[ -x /usr/bin/time ]]; then
   done
 fi
 if [[ "${FRAMES:-1}" != 0 && -x "$build/korvalo_bench" ]]; then
-  "$build/korvalo_bench" --benchmark_format=json \
+  # Each benchmark FRAME_REPS times (default 3), its best run kept: other work on the machine only slows a run.
+  "$build/korvalo_bench" --benchmark_format=json --benchmark_repetitions="${FRAME_REPS:-3}" \
     --benchmark_filter='BM_MatchFrame$|BM_TwoPlayerFrame|BM_BusySceneFrame|BM_AutoplaySimulationSpeed|BM_DrawSinglePlayerMatch|BM_DrawTwoPlayerMatch|BM_DrawMainMenu' \
     2>/dev/null >"$work/bench.json"
   python3 - "$work/bench.json" <<'EOF'
@@ -127,15 +129,27 @@ figures = {"BM_MatchFrame": ("match frame, logic and physics (ms)", 0.01),
            "BM_DrawMainMenu/spinning:1": ("drawn menu frame, yin-yang spinning (ms)", 4.0),
            "BM_AutoplaySimulationSpeed": ("headless simulation (x real time)", None)}
 scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+best = {}
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b["name"] not in figures:
+    if b["name"] not in figures or b.get("run_type", "iteration") != "iteration":
         continue
-    label, budget = figures[b["name"]]
+    # The fastest repetition: a frame's time, or the simulation's speed.
+    if figures[b["name"]][1] is None:
+        value = b["times_real_time"]
+        better = b["name"] not in best or value > best[b["name"]]
+    else:
+        value = b["real_time"] * scale[b["time_unit"]]
+        better = b["name"] not in best or value < best[b["name"]]
+    if better:
+        best[b["name"]] = value
+for name, (label, budget) in figures.items():
+    if name not in best:
+        continue
     if budget is None:
-        speed = b["times_real_time"]
+        speed = best[name]
         print(f"{label:<46} {speed:12.0f} {'-':>12} {speed / 1500:7.2f}x  at least 1500x (ratio to it)")
     else:
-        ms = b["real_time"] * scale[b["time_unit"]]
+        ms = best[name]
         print(f"{label:<46} {ms:12.4f} {'-':>12} {ms / budget:7.2f}x  under {budget} ms (ratio to it)")
 EOF
 fi
