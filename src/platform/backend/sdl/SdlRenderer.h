@@ -157,7 +157,8 @@ class SdlRenderer final : public Renderer {
 
     // In software a texture is the picture's own memory, turned into ARGB8888 where it lies: a picture read or
     // rasterised on a worker comes with its memory already touched there, so making its texture costs no page
-    // faults (8 MiB of new memory took 5 to 8 ms here; a card of 900 x 1200 became a texture in 4 ms, now 0.6).
+    // faults (8 MiB of new memory took 5 to 8 ms here; a card of 900 x 1200 became a texture in 4 ms, now 1.3 to
+    // 1.7, most of it the search for its opaque inset).
     // SDL gets a texture of the pixels only for the quads it draws itself (see sdlTexture).
     bool createTextureFrom(std::uint32_t index, Image&& image) override {
         if (!ownsPixels_) return createTexture(index, image);
@@ -299,31 +300,20 @@ class SdlRenderer final : public Renderer {
 
     // Copies the image's pixels into the texture, in the texture's format, and tells whether it is opaque.
     bool fill(SDL_Texture* texture, const Image& image, bool* opaque, std::uint32_t index) {
-        *opaque = true;
-        // Straight into a software texture: no scratch copy of the picture's size and no second copy from it
-        // (the main menu's backdrop at 389 x 691 uploads in 0.2 ms instead of 0.8), and in ARGB8888 by our own
-        // loop, which also tells whether it is opaque (a card of 900 x 1200: 0.6 ms instead of 2.5).
+        // A software renderer in another format than ARGB8888 (whose textures are pixels of our own, see
+        // createTextureFrom): straight into its streaming texture, with no scratch copy of the picture's size.
+        *opaque = isOpaque(image);
         void* target = nullptr;
         int pitch = 0;
         if (turnsInSoftware_ && SDL_LockTexture(texture, nullptr, &target, &pitch) == 0) {
-            bool converted = true;
-            if (textureFormat_ == SDL_PIXELFORMAT_ARGB8888) {
-                for (int y = 0; y < image.height; ++y)
-                    *opaque &= software_rows::fromRgba(
-                        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) +
-                                                         static_cast<std::ptrdiff_t>(y) * pitch),
-                        image.pixel(0, y), image.width);
-            } else {
-                *opaque = isOpaque(image);
-                converted = SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                                              image.width * 4, textureFormat_, target, pitch) == 0;
-                if (!converted) logError(std::string("texture pixels not converted: ") + SDL_GetError());
-            }
+            const bool converted = SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32,
+                                                     image.rgba.data(), image.width * 4, textureFormat_, target,
+                                                     pitch) == 0;
+            if (!converted) logError(std::string("texture pixels not converted: ") + SDL_GetError());
             forgetSource(index);
             SDL_UnlockTexture(texture);
             return converted;
         }
-        *opaque = isOpaque(image);
         const void* pixels = image.rgba.data();
         if (textureFormat_ != SDL_PIXELFORMAT_RGBA32) {
             converted_.resize(image.rgba.size());
