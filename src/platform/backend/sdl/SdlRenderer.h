@@ -157,8 +157,8 @@ class SdlRenderer final : public Renderer {
 
     // In software a texture is the picture's own memory, turned into ARGB8888 where it lies: a picture read or
     // rasterised on a worker comes with its memory already touched there, so making its texture costs no page
-    // faults (8 MiB of new memory took 5 to 8 ms here; a card of 900 x 1200 became a texture in 4 ms, now 1.3 to
-    // 1.7, most of it the search for its opaque inset).
+    // faults (8 MiB of new memory took 5 to 8 ms here; a card of 900 x 1200 became a texture in 4 ms, now in 1.3
+    // to 1.7).
     // SDL gets a texture of the pixels only for the quads it draws itself (see sdlTexture).
     bool createTextureFrom(std::uint32_t index, Image&& image) override {
         if (!ownsPixels_) return createTexture(index, image);
