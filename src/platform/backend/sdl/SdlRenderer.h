@@ -371,7 +371,10 @@ class SdlRenderer final : public Renderer {
     }
 
     void readFrame() {
-        Image frame(pixelWidth(), pixelHeight());
+        // Into the last frame's own memory when the size is the same: a new 8 MiB image every frame cost more
+        // in page faults than drawing the frame (a screenshot run reads every frame back).
+        Image frame = std::move(lastFrame_);
+        if (frame.width != pixelWidth() || frame.height != pixelHeight()) frame = Image(pixelWidth(), pixelHeight());
         if (frame.empty() || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
                                                   frame.rgba.data(), frame.width * 4) != 0) {
             if (!readFailureLogged_) logError(std::string("frame capture failed: ") + SDL_GetError());
