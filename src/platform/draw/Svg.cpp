@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/core/Log.h"
+#include "platform/core/SharedLibrary.h"
 #include "platform/core/Memory.h"
 
 namespace korvalo {
@@ -35,12 +36,6 @@ struct SvgLibrary {
     std::string problem;  // why the libraries are not there; empty when they are
 };
 
-template <class F>
-bool bind(void* library, const char* name, F& function) {
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
-
 const SvgLibrary& svgLibrary() {
     static SvgLibrary lib;
     static std::once_flag loaded;
@@ -52,18 +47,21 @@ const SvgLibrary& svgLibrary() {
             return;
         }
         // glib's functions come with librsvg, which depends on it.
-        const bool all = bind(rsvg, "rsvg_handle_new_from_file", lib.handleNewFromFile) &&
-                         bind(rsvg, "rsvg_handle_render_document", lib.renderDocument) &&
-                         bind(rsvg, "rsvg_handle_get_intrinsic_size_in_pixels", lib.intrinsicSizeInPixels) &&
-                         bind(rsvg, "rsvg_handle_get_intrinsic_dimensions", lib.intrinsicDimensions) &&
-                         bind(rsvg, "g_object_unref", lib.objectUnref) && bind(rsvg, "g_error_free", lib.errorFree) &&
-                         bind(cairo, "cairo_image_surface_create_for_data", lib.imageSurfaceCreateForData) &&
-                         bind(cairo, "cairo_format_stride_for_width", lib.formatStrideForWidth) &&
-                         bind(cairo, "cairo_create", lib.create) && bind(cairo, "cairo_destroy", lib.destroy) &&
-                         bind(cairo, "cairo_surface_status", lib.surfaceStatus) &&
-                         bind(cairo, "cairo_status_to_string", lib.statusToString) &&
-                         bind(cairo, "cairo_surface_flush", lib.surfaceFlush) &&
-                         bind(cairo, "cairo_surface_destroy", lib.surfaceDestroy);
+        const bool all = bindSymbol(rsvg, "rsvg_handle_new_from_file", lib.handleNewFromFile) &&
+                         bindSymbol(rsvg, "rsvg_handle_render_document", lib.renderDocument) &&
+                         bindSymbol(rsvg, "rsvg_handle_get_intrinsic_size_in_pixels",
+                                    lib.intrinsicSizeInPixels) &&
+                         bindSymbol(rsvg, "rsvg_handle_get_intrinsic_dimensions", lib.intrinsicDimensions) &&
+                         bindSymbol(rsvg, "g_object_unref", lib.objectUnref) &&
+                         bindSymbol(rsvg, "g_error_free", lib.errorFree) &&
+                         bindSymbol(cairo, "cairo_image_surface_create_for_data", lib.imageSurfaceCreateForData) &&
+                         bindSymbol(cairo, "cairo_format_stride_for_width", lib.formatStrideForWidth) &&
+                         bindSymbol(cairo, "cairo_create", lib.create) &&
+                         bindSymbol(cairo, "cairo_destroy", lib.destroy) &&
+                         bindSymbol(cairo, "cairo_surface_status", lib.surfaceStatus) &&
+                         bindSymbol(cairo, "cairo_status_to_string", lib.statusToString) &&
+                         bindSymbol(cairo, "cairo_surface_flush", lib.surfaceFlush) &&
+                         bindSymbol(cairo, "cairo_surface_destroy", lib.surfaceDestroy);
         if (!all) lib.problem = "the SVG library lacks a function the game uses (librsvg 2.52 or later is needed)";
     });
     return lib;

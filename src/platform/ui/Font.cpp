@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/SharedLibrary.h"
 #include "platform/ui/Utf8.h"
 
 namespace korvalo {
@@ -41,12 +42,6 @@ namespace {
 constexpr const char* kDefaultFontDirectory = "/usr/share/fonts/truetype/dejavu";
 constexpr const char* kTtfLibraryFile = "libSDL2_ttf-2.0.so.0";
 
-template <class F>
-bool bind(void* library, const char* name, F& function) {
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
-
 // Opens the library file and finds its functions. The library stays loaded for the program's life.
 TtfLibrary openTtfLibrary(const std::string& file) {
     TtfLibrary lib;
@@ -57,14 +52,15 @@ TtfLibrary openTtfLibrary(const std::string& file) {
                       "; it comes with the package libsdl2-ttf-2.0-0)";
         return lib;
     }
-    const bool all = bind(handle, "TTF_Init", lib.init) && bind(handle, "TTF_Quit", lib.quit) &&
-                     bind(handle, "TTF_OpenFontRW", lib.openFontRW) && bind(handle, "TTF_CloseFont", lib.closeFont) &&
-                     bind(handle, "TTF_FontAscent", lib.fontAscent) &&
-                     bind(handle, "TTF_FontDescent", lib.fontDescent) &&
-                     bind(handle, "TTF_GlyphIsProvided32", lib.glyphIsProvided) &&
-                     bind(handle, "TTF_GlyphMetrics32", lib.glyphMetrics) &&
-                     bind(handle, "TTF_RenderGlyph32_Blended", lib.renderGlyph) &&
-                     bind(handle, "TTF_GetFontKerningSizeGlyphs32", lib.kerningSize);
+    const bool all = bindSymbol(handle, "TTF_Init", lib.init) && bindSymbol(handle, "TTF_Quit", lib.quit) &&
+                     bindSymbol(handle, "TTF_OpenFontRW", lib.openFontRW) &&
+                     bindSymbol(handle, "TTF_CloseFont", lib.closeFont) &&
+                     bindSymbol(handle, "TTF_FontAscent", lib.fontAscent) &&
+                     bindSymbol(handle, "TTF_FontDescent", lib.fontDescent) &&
+                     bindSymbol(handle, "TTF_GlyphIsProvided32", lib.glyphIsProvided) &&
+                     bindSymbol(handle, "TTF_GlyphMetrics32", lib.glyphMetrics) &&
+                     bindSymbol(handle, "TTF_RenderGlyph32_Blended", lib.renderGlyph) &&
+                     bindSymbol(handle, "TTF_GetFontKerningSizeGlyphs32", lib.kerningSize);
     if (!all) {
         lib = {};
         lib.problem = "the text library " + file + " is too old (SDL_ttf 2.0.18 or later is needed)";

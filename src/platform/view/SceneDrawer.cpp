@@ -190,11 +190,7 @@ void SceneDrawer::listHiddenPictures(Scene& scene) {
         HiddenPicture picture{picturePath(image.picture), rasterSide(box.pixels.w), rasterSide(box.pixels.h),
                               halfTurn(box)};
         if (pictureTextures_.has(picture.path, picture.width, picture.height, picture.halfTurned)) continue;
-        const auto same = [&](const HiddenPicture& p) {
-            return p.path == picture.path && p.width == picture.width && p.height == picture.height &&
-                   p.halfTurned == picture.halfTurned;
-        };
-        if (std::any_of(hiddenPictures_.begin(), hiddenPictures_.end(), same)) continue;
+        if (std::find(hiddenPictures_.begin(), hiddenPictures_.end(), picture) != hiddenPictures_.end()) continue;
         requests.push_back({picture.path, picture.width, picture.height});
         hiddenPictures_.push_back(std::move(picture));
     }

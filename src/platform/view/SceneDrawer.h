@@ -154,6 +154,7 @@ class SceneDrawer final : public DrawContext {
         std::string path;
         int width = 0, height = 0;
         bool halfTurned = false;
+        bool operator==(const HiddenPicture&) const = default;
     };
     std::vector<HiddenPicture> hiddenPictures_;  // still to be made into textures
     TextureId white_;

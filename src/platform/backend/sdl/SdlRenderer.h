@@ -144,11 +144,7 @@ class SdlRenderer final : public Renderer {
             SDL_DestroyTexture(texture);
             return false;
         }
-        if (textures_.size() <= index) {
-            textures_.resize(index + 1, nullptr);
-            opaque_.resize(index + 1, false);
-            opaqueInset_.resize(index + 1, -1);
-        }
+        reserveSlot(index);
         textures_[index] = texture;
         opaque_[index] = opaque;
         opaqueInset_[index] = opaque ? 0 : opaqueInsetOf(image);
@@ -162,12 +158,7 @@ class SdlRenderer final : public Renderer {
     // SDL gets a texture of the pixels only for the quads it draws itself (see sdlTexture).
     bool createTextureFrom(std::uint32_t index, Image&& image) override {
         if (!ownsPixels_) return createTexture(index, image);
-        if (owned_.size() <= index) owned_.resize(index + 1);
-        if (textures_.size() <= index) {
-            textures_.resize(index + 1, nullptr);
-            opaque_.resize(index + 1, false);
-            opaqueInset_.resize(index + 1, -1);
-        }
+        reserveSlot(index);
         forgetSource(index);
         Owned& owned = owned_[index];
         if (owned.texture) SDL_DestroyTexture(owned.texture);
@@ -292,6 +283,15 @@ class SdlRenderer final : public Renderer {
     }
 
   private:
+    // Room in the tables by texture index for that one.
+    void reserveSlot(std::uint32_t index) {
+        if (textures_.size() > index) return;
+        textures_.resize(index + 1, nullptr);
+        opaque_.resize(index + 1, false);
+        opaqueInset_.resize(index + 1, -1);
+        if (ownsPixels_) owned_.resize(index + 1);
+    }
+
     static bool isOpaque(const Image& image) {
         for (std::size_t i = 3; i < image.rgba.size(); i += 4)
             if (image.rgba[i] != 255) return false;
