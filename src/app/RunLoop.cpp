@@ -51,7 +51,8 @@ void printSummary(long frames) {
 int runLoop(Backends& backends, const RunSettings& settings, const Script* script) {
     Window& window = *backends.window;
     Renderer& renderer = window.renderer();
-    renderer.setKeepLastFrame(wantsFrames(settings, script));
+    const bool keepFrames = wantsFrames(settings, script);
+    renderer.setKeepLastFrame(keepFrames);
 
     Recorder recorder;
     if (!settings.record.empty()) {
@@ -159,6 +160,9 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
         ScriptHost host;
         host.frame = frame;
         host.screenshot = writeFrame;
+        // A run cut short by --frames may end inside any wait, so it keeps every frame.
+        if (!settings.frames) host.keepFrames = [&](bool keep) { renderer.setKeepLastFrame(keepFrames && keep); };
+        host.screenshotAtEnd = !settings.screenshot.empty();
         host.output = [](const std::string& line) { std::cout << line << '\n' << std::flush; };
         host.sceneLoad = [&](int buildIndex) { recorder.scene(buildIndex, framesBefore(firstFrame)); };
         std::string error;

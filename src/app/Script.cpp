@@ -98,9 +98,21 @@ std::string wrongArgument(ArgKind kind, const std::string& word) {
 // A running script as its commands see it.
 struct ScriptRun {
     const ScriptHost& host;
+    const Script& script;
     const ScriptLine* line = nullptr;
     std::string message;  // why the line failed
     bool quit = false;
+
+    // Whether a screenshot line (or the screenshot at the run's end) comes after this line and before the next
+    // wait: then the last frame this line runs may be the one it writes.
+    bool screenshotAhead() const {
+        for (const ScriptLine* next = line + 1; next != script.lines.data() + script.lines.size(); ++next) {
+            if (next->command == ScriptCommand::Screenshot) return true;
+            if (next->command == ScriptCommand::Wait) return false;
+            if (next->command == ScriptCommand::Quit) break;
+        }
+        return host.screenshotAtEnd;
+    }
 
     const std::string& arg(std::size_t i) const { return line->args[i]; }
     int count(std::size_t i) const {
@@ -204,7 +216,14 @@ constexpr std::array<CommandEntry, kScriptCommandCount> kCommands = {{
      }},
     {C::Wait, "wait", {kArgFrames}, nullptr,
      [](ScriptRun& r) {
-         for (int i = 0, frames = r.count(0); i < frames; ++i) r.host.frame();
+         // Reading a frame back costs more than drawing it, so a long wait keeps only the frame that a
+         // screenshot after it writes. Other lines run a frame or two and keep theirs.
+         const bool keepLast = r.screenshotAhead();
+         for (int i = 0, frames = r.count(0); i < frames; ++i) {
+             if (r.host.keepFrames) r.host.keepFrames(keepLast && i == frames - 1);
+             r.host.frame();
+         }
+         if (r.host.keepFrames) r.host.keepFrames(true);
          return true;
      }},
     {C::Press, "press", {kArgPointer, kArgX, kArgY}, nullptr,
@@ -489,7 +508,7 @@ Loaded<Script> loadScript(const std::string& path) {
 }
 
 int runScript(const Script& script, const ScriptHost& host, std::string& error) {
-    ScriptRun run{host, nullptr, "", false};
+    ScriptRun run{host, script, nullptr, "", false};
     for (const ScriptLine& line : script.lines) {
         run.line = &line;
         if (!commandEntry(line.command).run(run)) {

@@ -59,6 +59,9 @@ struct ScriptHost {
     // could not be written whole.
     std::function<bool(const std::string& path, std::string& error)> screenshot;
     std::function<void(const std::string& line)> output;      // dump and tree lines (standard output)
+    // Told whether the frames that run next may be written by a screenshot and must be kept (empty: all are).
+    std::function<void(bool keep)> keepFrames;
+    bool screenshotAtEnd = false;  // the runner writes the last frame when the script ends
     // Told of each scene the script loads before it loads, so that a recording of the run loads it too.
     std::function<void(int buildIndex)> sceneLoad;
 };

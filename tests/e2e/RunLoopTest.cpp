@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -75,6 +76,37 @@ TEST(RunLoop, AScreenshotOrRecordingThatCannotBeWrittenFailsTheRun) {
         EXPECT_EQ(r.exitCode, c.exitCode) << c.message << "\n" << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+TEST(RunLoop, AScriptsScreenshotsShowTheFrameBeforeThemWhateverLinesComeBetween) {
+    // A script keeps only the frames its screenshots may write; a run cut short by --frames keeps every one.
+    // Each screenshot must show the same picture as such a run ending on its frame, with the menu's backdrop
+    // moving all the while.
+    test::TempDir dir;
+    dir.write("shots.script", "wait 40\ndump\nscreenshot " + dir.file("a.png") + "\nwait 30\nscreenshot " +
+                                  dir.file("b.png") + "\nscreenshot " + dir.file("c.png") + "\nwait 20\nquit\nwait 5\n");
+    auto r = runGame({"--headless", "--settings", dir.file("s.json"), "--script", dir.file("shots.script"),
+                      "--screenshot", dir.file("end.png")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto shot = [&](const std::string& name) {
+        const Loaded<Image> png = readPng(dir.file(name));
+        EXPECT_TRUE(png) << name << ": " << png.error;
+        return png ? png->rgba : std::vector<std::uint8_t>{};
+    };
+    std::map<int, std::vector<std::uint8_t>> reference;
+    for (int frames : {40, 70, 90}) {
+        const std::string name = "ref" + std::to_string(frames) + ".png";
+        auto ref = runGame({"--headless", "--settings", dir.file("r" + std::to_string(frames) + ".json"), "--frames",
+                            std::to_string(frames), "--screenshot", dir.file(name)});
+        ASSERT_EQ(ref.exitCode, 0) << ref.err;
+        reference[frames] = shot(name);
+        ASSERT_FALSE(reference[frames].empty());
+    }
+    ASSERT_NE(reference[40], reference[70]) << "the menu moved between the two screenshots";
+    EXPECT_TRUE(shot("a.png") == reference[40]) << "a screenshot after a dump shows the wait's last frame";
+    EXPECT_TRUE(shot("b.png") == reference[70]);
+    EXPECT_TRUE(shot("c.png") == reference[70]) << "two screenshots in a row write the same frame";
+    EXPECT_TRUE(shot("end.png") == reference[90]) << "the run's own screenshot shows the frame before quit";
 }
 
 TEST(RunLoop, TheFirstFrameIsTimedFromTheGamesOwnStartEvenAfterAScriptsWork) {

@@ -235,7 +235,7 @@ void Renderer::setClip(const PixelRect* rect) {
     emitClip(clip);
 }
 
-Image Renderer::captureFrame() const { return lastFrame_; }
+Image Renderer::captureFrame() const { return lastFrameKept_ ? lastFrame_ : Image{}; }
 
 bool FrameLayer::Command::operator==(const Command& o) const {
     if (kind != o.kind) return false;

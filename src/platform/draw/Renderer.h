@@ -232,6 +232,7 @@ class Renderer {
 
     bool keepLastFrame_ = false;
     Image lastFrame_;
+    bool lastFrameKept_ = false;  // lastFrame_ is the last presented frame (its memory is kept for the next)
 
   private:
     struct TextureSlot {

@@ -116,7 +116,7 @@ class SdlRenderer final : public Renderer {
 
     void present() override {
         fillPendingClear();
-        if (keepLastFrame_) readFrame();
+        lastFrameKept_ = keepLastFrame_ && readFrame();
         SDL_RenderPresent(renderer_);
         ++framesPresented_;
     }
@@ -370,7 +370,7 @@ class SdlRenderer final : public Renderer {
         return SDL_IntersectRect(&quad, &clip_, &cover_) ? &cover_ : nullptr;
     }
 
-    void readFrame() {
+    bool readFrame() {
         // Into the last frame's own memory when the size is the same: a new 8 MiB image every frame cost more
         // in page faults than drawing the frame (a screenshot run reads every frame back).
         Image frame = std::move(lastFrame_);
@@ -380,10 +380,11 @@ class SdlRenderer final : public Renderer {
             if (!readFailureLogged_) logError(std::string("frame capture failed: ") + SDL_GetError());
             readFailureLogged_ = true;
             lastFrame_ = {};
-            return;
+            return false;
         }
         for (std::size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;
         lastFrame_ = std::move(frame);
+        return true;
     }
 
     // The software renderer turns a quad by rotating a temporary surface on every draw (about 6 microseconds
