@@ -14,9 +14,9 @@
 # it scrolls, so whatever of it a picture shows moves within its set); everywhere else (the sky, the menu's
 # buttons and labels, the button that brings the menu back) the first picture at the end must equal the first
 # at the start (ImageMagick's compare -metric AE, fuzz 2%; at most 0.05% of the picture may differ, for an edge
-# that the sets caught in too few places). Over the whole picture, each row's mean colour at the end must lie
-# within the range the rows took in the first set (2% slack): a layer that went missing, a sprite left behind or
-# a change of colour shows there, motion does not.
+# that the sets caught in too few places). Over the whole picture, each row's mean colour, the median over the
+# end set, must lie within the range the rows took in the start set (2% slack): a layer that went missing, a
+# sprite left behind or a change of colour shows there, motion and the trees that pass at random do not.
 #
 # Usage: bench/soak.sh            MATCH_HOURS=1 MENU_HOURS=6 BUILD=build MARGIN=3 OUT=folder (kept; else temporary)
 #        MENU_HOURS=0.1 MATCH_HOURS=0.05 bench/soak.sh   a short trial run, to time a full one
@@ -157,19 +157,27 @@ compare_sets() {
   local moving whole
   moving=$(convert "$mask" -format '%[fx:int(mean*w*h)]' info:)
   whole=$(compare -metric AE -fuzz 2% "$work/start-$mode-0.png" "$work/end-$mode-0.png" null: 2>&1 || true)
-  # Row means over the moving region: the start set's range against the end's first picture.
-  rows=0
-  for ((i = 0; i < shots; i++)); do
-    convert "$work/start-$mode-$i.png" -alpha off -scale '1x1920!' -depth 8 txt:- | tail -n +2 |
-      awk -v i="$i" '{ gsub(/[(),]/, " "); print i, NR, $3, $4, $5 }'
+  # Row means: the start set's range of each row against the median of the end set's (trees pass at random,
+  # so a single picture may show more of them than any of the start set; a layer lost or left behind moves
+  # every picture of the end set).
+  for set in start end; do
+    for ((i = 0; i < shots; i++)); do
+      convert "$work/$set-$mode-$i.png" -alpha off -scale '1x1920!' -depth 8 txt:- | tail -n +2 |
+        awk -v s="$set" '{ gsub(/[(),]/, " "); print s, NR, $3, $4, $5 }'
+    done
   done >"$work/$mode-rows.txt"
-  convert "$work/end-$mode-0.png" -alpha off -scale '1x1920!' -depth 8 txt:- | tail -n +2 |
-    awk '{ gsub(/[(),]/, " "); print "end", NR, $3, $4, $5 }' >>"$work/$mode-rows.txt"
-  rows=$(awk '$1 != "end" { for (c = 3; c <= 5; c++) { k = $2 " " c; if (!(k in lo) || $c < lo[k]) lo[k] = $c; if (!(k in hi) || $c > hi[k]) hi[k] = $c } next }
-              { bad = 0; for (c = 3; c <= 5; c++) { k = $2 " " c; if ($c < lo[k] - 5.1 || $c > hi[k] + 5.1) bad = 1 } n += bad }
-              END { print n + 0 }' "$work/$mode-rows.txt")
+  rows=$(awk '$1 == "start" { for (c = 3; c <= 5; c++) { k = $2 " " c; if (!(k in lo) || $c < lo[k]) lo[k] = $c; if (!(k in hi) || $c > hi[k]) hi[k] = $c } next }
+              { for (c = 3; c <= 5; c++) { k = $2 " " c; v[k, ++n[k]] = $c } }
+              END { for (r = 1; r <= 1920; r++) { bad = 0
+                      for (c = 3; c <= 5; c++) { k = r " " c; m = n[k]
+                        for (i = 1; i <= m; i++) a[i] = v[k, i]
+                        for (i = 2; i <= m; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
+                        med = m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2
+                        if (med < lo[k] - 5.1 || med > hi[k] + 5.1) bad = 1 }
+                      bad_rows += bad }
+                    print bad_rows + 0 }' "$work/$mode-rows.txt")
   echo "menu picture ($mode): moving backdrop $moving of $((1080 * 1920)) pixels; still region: $static pixels differ;" \
-       "rows outside the start set's range: $rows of 1920; whole picture AE $whole (the moving backdrop)"
+       "rows whose end median lies outside the start set's range: $rows of 1920; whole picture AE $whole (the moving backdrop)"
   [[ "$static" =~ ^[0-9]+$ ]] && ((static <= 1080 * 1920 / 2000 && rows == 0))
 }
 

@@ -51,8 +51,12 @@ void printSummary(long frames) {
 int runLoop(Backends& backends, const RunSettings& settings, const Script* script) {
     Window& window = *backends.window;
     Renderer& renderer = window.renderer();
+    // A run with screenshots draws every frame, as a window on a display would: pictures load over the frames
+    // that show them, so a frame drawn after undrawn ones could lack some. It reads back only the frames that
+    // are written.
     const bool keepFrames = wantsFrames(settings, script);
     renderer.setKeepLastFrame(keepFrames);
+    const auto showsFrames = [&] { return keepFrames || window.showsFrames(); };
 
     Recorder recorder;
     if (!settings.record.empty()) {
@@ -79,7 +83,7 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
     hooks.appPaused = [&](bool paused) { recorder.appPaused(paused, framesBefore(firstFrame)); };
     bool drawn = false;
     hooks.draw = [&](float interpolation) {
-        drawn = window.showsFrames();
+        drawn = showsFrames();
         setOverlayDrawer(drawn ? &drawer : nullptr);
         if (!drawn) return;
         renderer.beginFrame(kClearColor);
@@ -121,7 +125,7 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
         if (settings.autoplay && (scene.buildIndex() == kMainMenuScene || match))
             scene.create("Autoplay").addComponent<AutoplayBot>();
         // A new scene's pictures start rasterising on the workers before its first frame is drawn.
-        if (window.showsFrames()) drawer.prefetch(scene, camera);
+        if (showsFrames()) drawer.prefetch(scene, camera);
     };
     double frameSeconds = 0;
     hooks.frameEnd = [&] { backends.audio->frameEnd(frameSeconds); };
