@@ -201,7 +201,7 @@ int run(int argc, char** argv) {
         timing.onPresented([&](long number) {
             // From the first frame on, each present keeps a copy of what it showed.
             renderer.setKeepLastFrame(true);
-            const Image frame = renderer.captureFrame();
+            const Image& frame = renderer.captureFrame();
             if (frame.empty()) return;
             if (hashes.is_open()) hashes << number << ' ' << std::hex << frameHash(frame) << std::dec << '\n';
             if (number == saveFrame) writePng(savePath, frame);

@@ -149,7 +149,7 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
             stop = true;
     };
     auto writeFrame = [&](const std::string& path, std::string& error) {
-        const Image shot = renderer.captureFrame();
+        const Image& shot = renderer.captureFrame();
         if (shot.empty()) {
             error = "no frame to write (wait a frame first)";
             return false;

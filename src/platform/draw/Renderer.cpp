@@ -235,7 +235,10 @@ void Renderer::setClip(const PixelRect* rect) {
     emitClip(clip);
 }
 
-Image Renderer::captureFrame() const { return lastFrameKept_ ? lastFrame_ : Image{}; }
+const Image& Renderer::captureFrame() const {
+    static const Image none;
+    return lastFrameKept_ ? lastFrame_ : none;
+}
 
 bool FrameLayer::Command::operator==(const Command& o) const {
     if (kind != o.kind) return false;

@@ -164,9 +164,9 @@ class Renderer {
     // (screenshots, tests). Off by default.
     void setKeepLastFrame(bool keep) { keepLastFrame_ = keep; }
     bool keepsLastFrame() const { return keepLastFrame_; }
-    // The last presented frame, the whole window in pixels including the bars, opaque. Empty when
-    // keepLastFrame was off then.
-    Image captureFrame() const;
+    // The last presented frame, the whole window in pixels including the bars, opaque; valid until the next
+    // present. Empty when keepLastFrame was off then.
+    const Image& captureFrame() const;
 
     // True when present() waits for the display's refresh; otherwise the frame loop paces itself.
     virtual bool hasVsync() const = 0;
