@@ -20,9 +20,9 @@
 #
 # Usage: bench/soak.sh            MATCH_HOURS=1 MENU_HOURS=6 BUILD=build MARGIN=3 OUT=folder (kept; else temporary)
 #        MENU_HOURS=0.1 MATCH_HOURS=0.05 bench/soak.sh   a short trial run, to time a full one
-#        MATCH_HOURS=0 or MENU_HOURS=0 leaves that part out. The menu is drawn every frame, about 6 to 7 ms of
-#        processor time a frame here (one hour of it took 48 minutes on a busy machine, so six hours take
-#        2.5 hours or more); the matches are not drawn (an hour of each in under ten seconds).
+#        MATCH_HOURS=0 or MENU_HOURS=0 leaves that part out. The menu is drawn every frame and read back only
+#        for the screenshots, about 1.6 ms a frame here (six hours of it took 35 minutes); the matches are not
+#        drawn (an hour of each in a few seconds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD:-build}"
