@@ -54,9 +54,9 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
     // A run with screenshots draws every frame, as a window on a display would: pictures load over the frames
     // that show them, so a frame drawn after undrawn ones could lack some. It reads back only the frames that
     // are written.
-    const bool keepFrames = wantsFrames(settings, script);
-    renderer.setKeepLastFrame(keepFrames);
-    const auto showsFrames = [&] { return keepFrames || window.showsFrames(); };
+    const bool screenshots = wantsFrames(settings, script);
+    renderer.setKeepLastFrame(screenshots);
+    const auto showsFrames = [&] { return screenshots || window.showsFrames(); };
 
     Recorder recorder;
     if (!settings.record.empty()) {
@@ -165,7 +165,7 @@ int runLoop(Backends& backends, const RunSettings& settings, const Script* scrip
         host.frame = frame;
         host.screenshot = writeFrame;
         // A run cut short by --frames may end inside any wait, so it keeps every frame.
-        if (!settings.frames) host.keepFrames = [&](bool keep) { renderer.setKeepLastFrame(keepFrames && keep); };
+        if (!settings.frames) host.keepFrames = [&](bool keep) { renderer.setKeepLastFrame(screenshots && keep); };
         host.screenshotAtEnd = !settings.screenshot.empty();
         host.output = [](const std::string& line) { std::cout << line << '\n' << std::flush; };
         host.sceneLoad = [&](int buildIndex) { recorder.scene(buildIndex, framesBefore(firstFrame)); };

@@ -245,9 +245,9 @@ class Renderer {
     void emitRect(const PixelRect& rect, Color color);
     void emitClip(const PixelRect& rect);
     void replay(const std::vector<FrameLayer::Command>& commands, bool clipsOnly);
+    void replay(const FrameLayer::Command* first, const FrameLayer::Command* last, bool clipsOnly);
     void prepareLayerPixels(FrameLayer& layer);
     bool keepLayerPixels(FrameLayer& layer);
-    void replay(const FrameLayer::Command* first, const FrameLayer::Command* last, bool clipsOnly);
     // The slot of a live texture, or null.
     const TextureSlot* slotOf(TextureId texture) const;
     // A new slot for an image of that size, filled by create(index); an empty id when it fails.

@@ -9,8 +9,8 @@
 #include <mutex>
 
 #include "platform/core/Log.h"
-#include "platform/core/SharedLibrary.h"
 #include "platform/core/Memory.h"
+#include "platform/core/SharedLibrary.h"
 
 namespace korvalo {
 namespace {
